@@ -1,0 +1,285 @@
+// The position record: setters, queries, attack maps, and making and taking
+// back moves.
+#include "core/board.h"
+
+#include <cstring>
+
+const int16_t piece_values[6] = {100, 600, 400, 400, 1200, 0};
+
+#define MIRRORED_ROW(r) (r ^ 7) * 8 + 0, (r ^ 7) * 8 + 1, (r ^ 7) * 8 + 2, (r ^ 7) * 8 + 3, \
+                        (r ^ 7) * 8 + 4, (r ^ 7) * 8 + 5, (r ^ 7) * 8 + 6, (r ^ 7) * 8 + 7
+#define PLAIN_ROW(r) r * 8 + 0, r * 8 + 1, r * 8 + 2, r * 8 + 3, r * 8 + 4, r * 8 + 5, \
+                     r * 8 + 6, r * 8 + 7
+
+// WHITE's squares are mirrored (sq ^ 56), so both colours read the tables
+// from their own side of the board.
+const int8_t psq_square_map[2][64] = {
+    {MIRRORED_ROW(0), MIRRORED_ROW(1), MIRRORED_ROW(2), MIRRORED_ROW(3), MIRRORED_ROW(4),
+     MIRRORED_ROW(5), MIRRORED_ROW(6), MIRRORED_ROW(7)},
+    {PLAIN_ROW(0), PLAIN_ROW(1), PLAIN_ROW(2), PLAIN_ROW(3), PLAIN_ROW(4), PLAIN_ROW(5),
+     PLAIN_ROW(6), PLAIN_ROW(7)}};
+
+#undef MIRRORED_ROW
+#undef PLAIN_ROW
+
+// Entries 0-7 are the far rank, 56-63 the colour's own back rank.
+const int8_t piece_square_table[6][64] = {
+    // PAWN
+    {0, 0, 0, 0, 0, 0, 0, 0,
+     70, 70, 70, 70, 70, 70, 70, 70,
+     10, 10, 20, 30, 30, 20, 10, 10,
+     5, 5, 10, 16, 16, 10, 5, 5,
+     3, 3, 3, 13, 13, 3, 3, 3,
+     1, 1, 1, 10, 10, 1, 1, 1,
+     0, 0, 0, -25, -25, 0, 0, 0,
+     0, 0, 0, 0, 0, 0, 0, 0},
+    // ROOK
+    {0},
+    // KNIGHT
+    {-50, -40, -30, -30, -30, -30, -40, -50,
+     -40, -20, 0, 0, 0, 0, -20, -40,
+     -30, 0, 10, 15, 15, 10, 0, -30,
+     -30, 5, 15, 20, 20, 15, 5, -30,
+     -30, 0, 15, 20, 20, 15, 0, -30,
+     -30, 5, 10, 15, 15, 10, 5, -30,
+     -40, -20, 0, 5, 5, 0, -20, -40,
+     -50, -40, -30, -30, -30, -30, -40, -50},
+    // BISHOP
+    {-20, -10, -10, -10, -10, -10, -10, -20,
+     -10, 0, 0, 0, 0, 0, 0, -10,
+     -10, 0, 5, 10, 10, 5, 0, -10,
+     -10, 5, 5, 10, 10, 5, 5, -10,
+     -10, 0, 10, 10, 10, 10, 0, -10,
+     -10, 10, 10, 10, 10, 10, 10, -10,
+     -10, 5, 0, 0, 0, 0, 5, -10,
+     -20, -10, -10, -10, -10, -10, -10, -20},
+    // QUEEN
+    {-20, -10, -10, -5, -5, -10, -10, -20,
+     -10, 0, 0, 0, 0, 0, 0, -10,
+     -10, 0, 5, 5, 5, 5, 0, -10,
+     -5, 0, 5, 5, 5, 5, 0, -5,
+     0, 0, 5, 5, 5, 5, 0, -5,
+     -10, 0, 5, 5, 5, 5, 0, -10,
+     -10, 0, 0, 0, 0, 0, 0, -10,
+     -20, -10, -10, -5, -5, -10, -10, -20},
+    // KING: placed by the evaluation's own king table
+    {0}};
+
+const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+namespace {
+
+const uint8_t RIGHT_FLAG[4] = {WHITE_OOO, WHITE_OO, BLACK_OOO, BLACK_OO};
+
+// The rook's squares of each castle: [colour][0 king-side, 1 queen-side].
+const Square ROOK_FROM[2][2] = {{H1, A1}, {H8, A8}};
+const Square ROOK_TO[2][2] = {{F1, D1}, {F8, D8}};
+const uint8_t CASTLED_MARK[2][2] = {{CASTLED_WHITE_OO, CASTLED_WHITE_OOO},
+                                    {CASTLED_BLACK_OO, CASTLED_BLACK_OOO}};
+
+}  // namespace
+
+void Board::place_piece(Kind k, Color c, Square sq) {
+  by_color[c] |= masks_0[sq];
+  by_kind[k] |= masks_0[sq];
+  hash ^= zobrist_key(c, k, sq);
+  if (k == PAWN) {
+    pawn_hash ^= zobrist_key(c, k, sq);
+    ++pawn_file_count[c][file_of(sq)];
+  }
+  material += c == WHITE ? piece_values[k] : -piece_values[k];
+  psq[c] += psq_value(k, c, sq);
+  ++piece_count[c][k];
+  occupied |= masks_0[sq];
+  occupied_45 |= masks_45[sq];
+  occupied_90 |= masks_90[sq];
+  occupied_135 |= masks_135[sq];
+}
+
+void Board::remove_piece(Kind k, Color c, Square sq) {
+  if (!(occupied & masks_0[sq])) return;
+  by_color[c] &= ~masks_0[sq];
+  by_kind[k] &= ~masks_0[sq];
+  hash ^= zobrist_key(c, k, sq);
+  if (k == PAWN) {
+    pawn_hash ^= zobrist_key(c, k, sq);
+    --pawn_file_count[c][file_of(sq)];
+  }
+  material -= c == WHITE ? piece_values[k] : -piece_values[k];
+  psq[c] -= psq_value(k, c, sq);
+  --piece_count[c][k];
+  occupied &= ~masks_0[sq];
+  occupied_45 &= ~masks_45[sq];
+  occupied_90 &= ~masks_90[sq];
+  occupied_135 &= ~masks_135[sq];
+}
+
+void Board::set_ep_square(Square s) {
+  hash ^= zobrist_ep[ep_square] ^ zobrist_ep[s];
+  ep_square = uint8_t(s);
+}
+
+void Board::set_castle_right(int n, bool on) {
+  if (n < 0 || n > 3) return;
+  bool held = flags & RIGHT_FLAG[n];
+  if (held == on) return;
+  hash ^= zobrist_castle[n];
+  flags ^= RIGHT_FLAG[n];
+}
+
+void Board::set_to_move(Color c) {
+  if (c == side_to_move) return;
+  hash ^= zobrist_side;
+  pawn_hash ^= zobrist_side;
+  side_to_move = int8_t(c);
+}
+
+Kind Board::kind_at(Square s) const {
+  if (!test_bit(occupied, s)) return NULL_KIND;
+  for (Kind k = PAWN; k <= KING; ++k)
+    if (test_bit(by_kind[k], s)) return k;
+  return NULL_KIND;
+}
+
+Color Board::color_at(Square s) const {
+  if (test_bit(by_color[WHITE], s)) return WHITE;
+  if (test_bit(by_color[BLACK], s)) return BLACK;
+  return NULL_COLOR;
+}
+
+Bitboard Board::attacks(Color c) const {
+  Bitboard own = by_color[c];
+  Bitboard pawns = own & by_kind[PAWN];
+  Bitboard set = c == WHITE ? ((pawns & NOT_H_FILE) << 9) | ((pawns & NOT_A_FILE) << 7)
+                            : ((pawns & NOT_H_FILE) >> 7) | ((pawns & NOT_A_FILE) >> 9);
+  for (Bitboard b = own & by_kind[KNIGHT]; b; b &= b - 1) set |= knight_attacks[first_bit(b)];
+  for (Bitboard b = own & by_kind[ROOK]; b; b &= b - 1) set |= rook_reach(first_bit(b));
+  for (Bitboard b = own & by_kind[BISHOP]; b; b &= b - 1) set |= bishop_reach(first_bit(b));
+  for (Bitboard b = own & by_kind[QUEEN]; b; b &= b - 1) {
+    Square sq = first_bit(b);
+    set |= rook_reach(sq) | bishop_reach(sq);
+  }
+  for (Bitboard b = own & by_kind[KING]; b; b &= b - 1) set |= king_attacks[first_bit(b)];
+  return set & ~own;
+}
+
+HashKey Board::compute_hash() const {
+  HashKey key = side_to_move == WHITE ? zobrist_side : 0;
+  for (int n = 0; n < 4; ++n)
+    if (flags & RIGHT_FLAG[n]) key ^= zobrist_castle[n];
+  key ^= zobrist_ep[ep_square];
+  for (Square sq = 0; sq < 64; ++sq) {
+    Kind k = kind_at(sq);
+    Color c = color_at(sq);
+    if (k != NULL_KIND && c != NULL_COLOR) key ^= zobrist_key(c, k, sq);
+  }
+  return key;
+}
+
+bool Board::same_as(const Board& o) const {
+  return memcmp(by_color, o.by_color, sizeof by_color) == 0 &&
+         memcmp(by_kind, o.by_kind, sizeof by_kind) == 0 && occupied == o.occupied &&
+         occupied_45 == o.occupied_45 && occupied_90 == o.occupied_90 &&
+         occupied_135 == o.occupied_135 && side_to_move == o.side_to_move &&
+         ep_square == o.ep_square && flags == o.flags &&
+         half_move_clock == o.half_move_clock && full_move_number == o.full_move_number &&
+         hash == o.hash && pawn_hash == o.pawn_hash && material == o.material &&
+         psq[0] == o.psq[0] && psq[1] == o.psq[1] &&
+         memcmp(piece_count, o.piece_count, sizeof piece_count) == 0 &&
+         memcmp(pawn_file_count, o.pawn_file_count, sizeof pawn_file_count) == 0;
+}
+
+// ---- Making and taking back moves -----------------------------------------
+
+bool Board::apply(const Move& m) {
+  Color side = to_move(), other = opposite(side);
+  Kind kind = m.kind(), capture = m.capture(), promote = m.promote();
+  if (side == BLACK) ++full_move_number;
+  if (kind != PAWN) {
+    half_move_clock = capture != NULL_KIND ? 0 : uint16_t(half_move_clock + 1);
+    set_ep_square(0);
+    if (kind == KING) {
+      set_castle_right(side == WHITE ? 0 : 2, false);
+      set_castle_right(side == WHITE ? 1 : 3, false);
+      if (m.is_castle_kingside() || m.is_castle_queenside()) return castle(m, side, other);
+    }
+  } else {
+    half_move_clock = 0;
+    if (m.is_en_passant()) {
+      Square taken = side == WHITE ? ep_square - 8 : ep_square + 8;
+      if (taken >= 0 && taken < 64) remove_piece(PAWN, other, taken);
+    }
+    Square ep = 0;
+    if (side == WHITE && rank_of(m.from) == 1 && rank_of(m.to) == 3) ep = m.from + 8;
+    if (side == BLACK && rank_of(m.from) == 6 && rank_of(m.to) == 4) ep = m.from - 8;
+    set_ep_square(ep);
+  }
+  if (kind == ROOK || capture == ROOK) {
+    static const Square corners[4] = {A1, H1, A8, H8};
+    for (int n = 0; n < 4; ++n)
+      if (m.from == corners[n] || m.to == corners[n]) set_castle_right(n, false);
+  }
+  set_to_move(other);
+  remove_piece(kind, side, m.from);
+  if (capture != NULL_KIND) remove_piece(capture, other, m.to);
+  place_piece(promote != NULL_KIND ? promote : kind, side, m.to);
+  return !in_check(*this, side);
+}
+
+// The castle is refused when the king's start, passage or target square is
+// attacked, judged from the position before the pieces move.
+bool Board::castle(const Move& m, Color side, Color other) {
+  Bitboard attacked = attacks(other);
+  int queenside = m.is_castle_queenside() ? 1 : 0;
+  remove_piece(KING, side, m.from);
+  remove_piece(ROOK, side, ROOK_FROM[side][queenside]);
+  place_piece(KING, side, m.to);
+  place_piece(ROOK, side, ROOK_TO[side][queenside]);
+  set_to_move(other);
+  flags |= CASTLED_MARK[side][queenside];
+  uint8_t rank = byte_of(attacked, side == WHITE ? 0 : 7);
+  return (rank & (queenside ? 0x1C : 0x70)) == 0;
+}
+
+bool Board::apply_with_undo(const Move& m, Undo& u) {
+  u.ep_square = ep_square;
+  u.flags = flags;
+  u.half_move_clock = half_move_clock;
+  return apply(m);
+}
+
+void Board::unapply(const Move& m, const Undo& u) {
+  Color c = m.color(), other = opposite(c);
+  set_ep_square(u.ep_square);
+  for (int n = 0; n < 4; ++n) set_castle_right(n, u.flags & RIGHT_FLAG[n]);
+  flags = u.flags;
+  half_move_clock = u.half_move_clock;
+  if (c == BLACK && full_move_number > 1) --full_move_number;
+  if (m.kind() == PAWN && m.is_en_passant()) {
+    Square taken = c == WHITE ? u.ep_square - 8 : u.ep_square + 8;
+    if (taken >= 0 && taken < 64) place_piece(PAWN, other, taken);
+  }
+  if (m.is_castle_kingside() || m.is_castle_queenside()) {
+    int queenside = m.is_castle_queenside() ? 1 : 0;
+    place_piece(KING, c, m.from);
+    place_piece(ROOK, c, ROOK_FROM[c][queenside]);
+    remove_piece(KING, c, m.to);
+    remove_piece(ROOK, c, ROOK_TO[c][queenside]);
+    set_to_move(opposite(to_move()));
+    return;
+  }
+  set_to_move(opposite(to_move()));
+  remove_piece(m.promote() != NULL_KIND ? m.promote() : m.kind(), c, m.to);
+  if (m.capture() != NULL_KIND && !m.is_en_passant()) place_piece(m.capture(), other, m.to);
+  place_piece(m.kind(), c, m.from);
+}
+
+int count_legal_moves(const Board& b) {
+  MoveList list(b);
+  int count = 0;
+  for (int i = 0; i < list.count; ++i) {
+    Board copy = b;
+    if (copy.apply(list[i])) ++count;
+  }
+  return count;
+}

@@ -1,0 +1,142 @@
+// The position record, its setters and queries, move application, perft,
+// FEN and the two move notations.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "core/common.h"
+#include "core/move.h"
+#include "core/util.h"
+
+// Castling rights and castled marks of Board::flags.
+enum CastleFlag : uint8_t {
+  CASTLED_WHITE_OO = 0x01,
+  CASTLED_WHITE_OOO = 0x02,
+  WHITE_OOO = 0x04,
+  WHITE_OO = 0x08,
+  CASTLED_BLACK_OO = 0x10,
+  CASTLED_BLACK_OOO = 0x20,
+  BLACK_OOO = 0x40,
+  BLACK_OO = 0x80
+};
+
+// What a move cannot tell about the position before it.
+struct Undo {
+  uint8_t ep_square;
+  uint8_t flags;
+  uint16_t half_move_clock;
+};
+static_assert(sizeof(Undo) == 4, "the undo record is four bytes");
+
+extern const int16_t piece_values[6];
+extern const int8_t psq_square_map[2][64];
+// Piece-square values by kind and mapped square (the evaluation's table).
+extern const int8_t piece_square_table[6][64];
+
+inline int psq_value(Kind k, Color c, Square sq) {
+  return piece_square_table[k][psq_square_map[c][sq]];
+}
+
+extern const char* const START_FEN;
+
+struct alignas(8) Board {
+  Bitboard by_color[2];
+  Bitboard by_kind[6];
+  Bitboard occupied;
+  Bitboard occupied_45;
+  Bitboard occupied_90;
+  Bitboard occupied_135;
+  int8_t side_to_move;
+  uint8_t ep_square;
+  uint8_t flags;
+  uint16_t half_move_clock;
+  uint16_t full_move_number;
+  HashKey hash;
+  HashKey pawn_hash;
+  int16_t material;
+  int16_t psq[2];
+  uint8_t piece_count[2][6];
+  uint8_t pawn_file_count[2][8];
+
+  // Setters: every change of a piece, the en-passant square, a castling right
+  // or the side to move goes through these, so the derived fields stay current.
+  void place_piece(Kind k, Color c, Square sq);
+  void remove_piece(Kind k, Color c, Square sq);
+  void set_ep_square(Square s);
+  void set_castle_right(int n, bool on);
+  void set_to_move(Color c);
+
+  // Queries.
+  Color to_move() const { return Color(side_to_move); }
+  Kind kind_at(Square s) const;
+  Kind kind_at(int rank, int file) const { return kind_at(make_square(rank, file)); }
+  Color color_at(Square s) const;
+  Color color_at(int rank, int file) const { return color_at(make_square(rank, file)); }
+  Bitboard kind_pieces(Kind k) const { return by_kind[k]; }
+  Bitboard color_pieces(Color c) const { return by_color[c]; }
+  Bitboard pieces(Color c, Kind k) const { return by_color[c] & by_kind[k]; }
+  Bitboard attacks(Color c) const;
+  HashKey compute_hash() const;
+
+  // Slider reach from a square past the current blockers (first blocker included).
+  Bitboard rook_reach(Square s) const {
+    return rank_attacks[rank_index(s, occupied)] | file_attacks[file_index(s, occupied_90)];
+  }
+  Bitboard bishop_reach(Square s) const {
+    return diag_45_attacks[diag_45_index(s, occupied_45)] |
+           diag_135_attacks[diag_135_index(s, occupied_135)];
+  }
+
+  // Making and taking back moves.
+  bool apply(const Move& m);
+  bool apply_with_undo(const Move& m, Undo& u);
+  void unapply(const Move& m, const Undo& u);
+
+  // Perft.
+  uint64_t perft(int depth) const;
+  uint64_t perft_unapply(int depth);
+  void divide(int depth) const;
+
+  // FEN and display.
+  std::string to_fen() const;
+  std::string to_string() const;
+
+  // Notation.
+  Move from_coordinate(const std::string& s) const;
+  std::string to_coordinate(const Move& m) const;
+  std::string to_san(const Move& m) const;
+  Move from_san(const std::string& s) const;
+  [[noreturn]] void from_san_error(const std::string& s) const;
+
+  // Fields equal, byte for byte over every field (not the padding).
+  bool same_as(const Board& o) const;
+
+ private:
+  bool castle(const Move& m, Color side, Color other);
+};
+
+static_assert(sizeof(Board) == 160, "the position record is 160 bytes in both builds");
+
+inline Color opposite(Color c) { return c == WHITE ? BLACK : WHITE; }
+
+int count_legal_moves(const Board& b);
+
+// Move generation (pseudo-legal) and the check test.
+void gen_moves(const Board& b, MoveList& list);
+void gen_captures(const Board& b, MoveList& list);
+bool in_check(const Board& b, Color c);
+
+int test_hashing(const Board& b, int depth);
+
+// FEN.
+Board from_fen(const TokenList& fen, bool epd);
+Board from_fen_string(const std::string& fen, bool epd);
+Board start_position();
+char to_char(Kind k);
+Kind to_kind(char c);
+
+std::ostream& operator<<(std::ostream& os, const Board& b);
+std::ostream& operator<<(std::ostream& os, Kind k);
+std::ostream& operator<<(std::ostream& os, Color c);

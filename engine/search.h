@@ -1,0 +1,122 @@
+// The search state and the search: transposition and repetition tables, time
+// control, exchange evaluation, move ordering, node and quiescence searches,
+// iterative deepening with its thinking output and statistics.
+#pragma once
+
+#include <cstdint>
+
+#include <boost/unordered_map.hpp>
+
+#include "core/board.h"
+
+enum TimeMode : int32_t { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
+
+struct TimeControl {
+  int32_t mode;
+  int32_t moves_ptc;
+  int32_t time_ptc;
+  int32_t increment;
+  int32_t fixed_time;
+  int32_t fixed_depth;
+  int32_t time_remaining;
+  int32_t moves_remaining;
+};
+
+enum Bound : uint8_t { BOUND_NONE = 0, BOUND_LOWER = 1, BOUND_UPPER = 2, BOUND_EXACT = 3 };
+
+struct TTEntry {
+  HashKey key;
+  Move best_move;
+  int16_t score;
+  int8_t depth;
+  uint8_t bound;
+  uint8_t padding[8];  // keeps the slot at 32 bytes in both builds
+};
+static_assert(sizeof(TTEntry) == 32, "a table slot is 32 bytes");
+
+// Indexes into Search::stats.
+enum StatSlot : int {
+  STAT_NODES = 0,        // 0..255: nodes of the iteration of depth d
+  STAT_TIME = 256,       // 256..511: milliseconds of the iteration of depth d
+  STAT_PV_HIST = 512,    // 512..521
+  STAT_QPV_HIST = 522,   // 522..531
+  STAT_ASP = 532,
+  STAT_DLT = 533,
+  STAT_EXT = 534,
+  STAT_XFT = 535,
+  STAT_FUT = 536,
+  STAT_LMR = 537,
+  STAT_NULL = 538,
+  STAT_RZR = 539,
+  STAT_COUNT = 540
+};
+
+const int MATE = 20000;
+const int MATE_BOUND = 19744;  // any score beyond this in magnitude is a mate
+const int MAX_PLY = 256;
+
+typedef boost::unordered_map<HashKey, int32_t> RepetitionTable;
+
+uint64_t now_ms();
+
+struct Search {
+  uint64_t tt_size;
+  TTEntry* tt;
+  uint64_t tt_hits;
+  uint64_t tt_misses;
+  uint64_t tt_stores;
+  uint64_t tt_collisions;
+  RepetitionTable rt;
+  TimeControl time_control;
+  uint64_t deadline;
+  uint8_t stopped;
+  uint8_t verbose;
+  uint64_t iteration_start;
+  uint64_t qnodes;
+  uint64_t nodes;
+  uint64_t stats[STAT_COUNT];
+  uint64_t history[64][64];
+  uint64_t history_max;
+  uint64_t mate_history[64][64];
+  uint64_t mate_history_max;
+  Move killers[MAX_PLY];
+  Move killers2[MAX_PLY];
+  Move mate_killers[MAX_PLY];
+
+  Search();
+  ~Search();
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+  void clear();
+  void reset_statistics();
+  void clear_tt();
+  void rt_push(const Board& b);
+  bool is_triple_rep(const Board& b) const;
+  void set_fixed_time(int32_t ms);
+  void set_fixed_depth(int32_t depth);
+
+  // Exchange evaluation and ordering.
+  static int16_t see(const Board& b, const Move& m);
+  void order_moves(const Board& b, int ply, MoveList& list);
+
+  // Top of the search.
+  Move find_move(const Board& b, int32_t depth);
+  int16_t run(const Board& b, int32_t depth, MoveList& pv);
+  int16_t iterative_deepening(const Board& b, int32_t depth, MoveList& pv);
+  int16_t search_root(const Board& b, int depth, MoveList& pv, int16_t previous);
+  void print_thinking(const Board& b, int depth, int16_t score, const MoveList& pv);
+  void print_statistics();
+
+  // Node and quiescence searches.
+  int16_t search(const Board& b, int depth, int ply, MoveList& pv, int16_t alpha,
+                 int16_t beta, bool null_ok);
+  int16_t search_moves(const Board& b, int depth, int ply, MoveList& pv, int16_t alpha,
+                       int16_t beta, bool null_ok);
+  int16_t qsearch(const Board& b, int qdepth, int ply, int16_t alpha, int16_t beta);
+  void update_killers(int ply, const Move& m, int16_t v);
+};
+
+extern Search global_search;
+
+// The engine's move in the game position, with the clock update.
+Move find_game_move();
