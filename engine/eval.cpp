@@ -40,11 +40,6 @@ const TrappedBishop trapped_bishops[2][4] = {
     {{A7, B6, 150}, {H7, G6, 150}, {A6, B5, 75}, {H6, G5, 75}},
     {{A2, B3, 150}, {H2, G3, 150}, {A3, B4, 75}, {H3, G4, 75}}};
 
-inline Bitboard pawn_captures(Bitboard pawns, Color c) {
-  if (c == WHITE) return ((pawns & NOT_A_FILE) << 7) | ((pawns & NOT_H_FILE) << 9);
-  return ((pawns & NOT_H_FILE) >> 7) | ((pawns & NOT_A_FILE) >> 9);
-}
-
 // Bonus for a heavy piece by how many own pawns share its file.
 inline int open_file_bonus(int own_pawns, int open, int half_open) {
   return own_pawns == 0 ? open : own_pawns == 1 ? half_open : 0;
@@ -135,7 +130,7 @@ int Eval::rooks(Color c) const {
 
 int Eval::knight_outposts(Color c) const {
   Bitboard outposts = c == WHITE ? masks_0[C5] | masks_0[F5] : masks_0[C4] | masks_0[F4];
-  Bitboard guarded = pawn_captures(board.pieces(c, PAWN), c);
+  Bitboard guarded = pawn_capture_set(board.pieces(c, PAWN), c);
   return 25 * pop_count(board.pieces(c, KNIGHT) & outposts & guarded);
 }
 

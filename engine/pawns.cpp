@@ -14,12 +14,6 @@ const int16_t passed_bonus[2][8] = {{0, 10, 10, 25, 75, 125, 175, 0},
 
 const uint64_t PAWN_TABLE_SIZE = 0x100000;
 
-// Squares the pawns of colour c attack.
-inline Bitboard pawn_captures(Bitboard pawns, Color c) {
-  if (c == WHITE) return ((pawns & NOT_A_FILE) << 7) | ((pawns & NOT_H_FILE) << 9);
-  return ((pawns & NOT_H_FILE) >> 7) | ((pawns & NOT_A_FILE) >> 9);
-}
-
 // Own pawns on the second or third rank, on a file free of enemy pawns, whose
 // stop square no own pawn guards and some enemy pawn can still come to attack.
 Bitboard backward_pawns(const Board& b, Color c, Bitboard own, Bitboard enemy) {
@@ -32,7 +26,7 @@ Bitboard backward_pawns(const Board& b, Color c, Bitboard own, Bitboard enemy) {
     if (b.pawn_file_count[them][file_of(sq)] == 0) candidates |= masks_0[sq];
   }
   Bitboard stops = c == WHITE ? candidates << 8 : candidates >> 8;
-  stops &= ~pawn_captures(own, c);
+  stops &= ~pawn_capture_set(own, c);
   Bitboard enemy_reach = 0;
   for (Bitboard set = enemy; set;) {
     Square sq = first_bit(set);
@@ -77,8 +71,8 @@ PawnTable::PawnTable()
   ASSERT(entries != nullptr);
 }
 
-// The table lives as long as the process; its memory goes back with it.
-PawnTable::~PawnTable() {}
+// Nothing clears the table during the run; the global one goes only at exit.
+PawnTable::~PawnTable() { free(entries); }
 
 namespace {
 inline uint64_t slot_of(HashKey key, uint64_t size) {
