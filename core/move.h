@@ -54,9 +54,6 @@ inline bool operator!=(const Move& a, const Move& b) { return !(a == b); }
 // The empty move: a1-a1, every kind and the colour -1.
 constexpr Move NULL_MOVE(0, 0, NULL_COLOR, NULL_KIND, NULL_KIND, NULL_KIND, false);
 
-// The packed 32-bit word of a move (bits 0-25 used).
-uint32_t packed_word(const Move& m);
-
 struct Board;
 
 struct MoveList {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ struct PgnFile {
   std::string path;
   explicit PgnFile(const std::string& text) {
     static int serial = 0;
-    path = testing::TempDir() + "pgn_test_" + std::to_string(++serial) + ".pgn";
+    // The process id keeps tests that run side by side apart.
+    path = testing::TempDir() + "pgn_test_" + std::to_string(getpid()) + "_" +
+           std::to_string(++serial) + ".pgn";
     FILE* f = fopen(path.c_str(), "wb");
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);

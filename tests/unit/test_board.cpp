@@ -1,0 +1,453 @@
+// The position record: setters, sums, keys, queries, and making and taking
+// back moves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/board.h"
+
+namespace {
+
+Board fen(const std::string& text) { return from_fen_string(text, false); }
+
+// The generated move with this coordinate text; fails the test when absent.
+Move find_move(const Board& b, const std::string& text) {
+  MoveList list(b);
+  for (int i = 0; i < list.count; ++i)
+    if (b.to_coordinate(list[i]) == text) return list[i];
+  ADD_FAILURE() << "no generated move " << text << " in " << b.to_fen();
+  return NULL_MOVE;
+}
+
+// Every derived field recomputed from the colour and kind sets.
+void expect_consistent(const Board& b) {
+  Bitboard all = b.by_color[WHITE] | b.by_color[BLACK];
+  Bitboard kinds = 0, o45 = 0, o90 = 0, o135 = 0;
+  HashKey pawn_key = b.to_move() == WHITE ? zobrist_side : 0;
+  int material = 0, psq[2] = {0, 0};
+  uint8_t counts[2][6] = {}, files[2][8] = {};
+  EXPECT_EQ(b.by_color[WHITE] & b.by_color[BLACK], 0u);
+  for (Kind k = PAWN; k <= KING; ++k) {
+    EXPECT_EQ(kinds & b.by_kind[k], 0u) << "kind sets overlap";
+    kinds |= b.by_kind[k];
+  }
+  EXPECT_EQ(kinds, all);
+  EXPECT_EQ(b.occupied, all);
+  for (Square s = 0; s < 64; ++s) {
+    if (!test_bit(all, s)) continue;
+    o45 |= masks_45[s];
+    o90 |= masks_90[s];
+    o135 |= masks_135[s];
+    Kind k = b.kind_at(s);
+    Color c = b.color_at(s);
+    material += (c == WHITE ? 1 : -1) * piece_values[k];
+    psq[c] += psq_value(k, c, s);
+    ++counts[c][k];
+    if (k == PAWN) {
+      pawn_key ^= zobrist_key(c, k, s);
+      ++files[c][file_of(s)];
+    }
+  }
+  EXPECT_EQ(b.occupied_45, o45);
+  EXPECT_EQ(b.occupied_90, o90);
+  EXPECT_EQ(b.occupied_135, o135);
+  EXPECT_EQ(b.hash, b.compute_hash());
+  EXPECT_EQ(b.pawn_hash, pawn_key);
+  EXPECT_EQ(b.material, material);
+  EXPECT_EQ(b.psq[WHITE], psq[WHITE]);
+  EXPECT_EQ(b.psq[BLACK], psq[BLACK]);
+  EXPECT_EQ(memcmp(b.piece_count, counts, sizeof counts), 0);
+  EXPECT_EQ(memcmp(b.pawn_file_count, files, sizeof files), 0);
+}
+
+const char* const EMPTY_WHITE = "8/8/8/8/8/8/8/8 w - - 0 1";
+const char* const KIWIPETE =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+// ---- Setters and sums -------------------------------------------------------
+
+TEST(BoardSetters, PlaceThenRemoveRestoresEveryField) {
+  const struct { const char* fen; Kind k; Color c; Square sq; } cases[] = {
+      {START_FEN, PAWN, WHITE, E4},   {START_FEN, KNIGHT, BLACK, F6}, {START_FEN, QUEEN, WHITE, H5},
+      {EMPTY_WHITE, KING, BLACK, A1}, {EMPTY_WHITE, ROOK, WHITE, H8}, {EMPTY_WHITE, PAWN, BLACK, D7},
+      {KIWIPETE, BISHOP, WHITE, D4},
+  };
+  for (const auto& c : cases) {
+    Board before = fen(c.fen), b = before;
+    b.place_piece(c.k, c.c, c.sq);
+    EXPECT_FALSE(b.same_as(before));
+    EXPECT_EQ(b.kind_at(c.sq), c.k);
+    EXPECT_EQ(b.color_at(c.sq), c.c);
+    expect_consistent(b);
+    b.remove_piece(c.k, c.c, c.sq);
+    EXPECT_TRUE(b.same_as(before)) << c.fen << " square " << c.sq;
+  }
+}
+
+TEST(BoardSetters, RemoveFromEmptySquareChangesNothing) {
+  Board before = start_position(), b = before;
+  b.remove_piece(PAWN, BLACK, E4);
+  EXPECT_TRUE(b.same_as(before));
+}
+
+TEST(BoardSums, StartPosition) {
+  Board b = start_position();
+  EXPECT_EQ(b.material, 0);
+  EXPECT_EQ(b.psq[WHITE], -155);
+  EXPECT_EQ(b.psq[BLACK], -155);
+  const int expected[6] = {8, 2, 2, 2, 1, 1};
+  for (Color c = WHITE; c <= BLACK; ++c) {
+    for (Kind k = PAWN; k <= KING; ++k) EXPECT_EQ(b.piece_count[c][k], expected[k]);
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(b.pawn_file_count[c][f], 1);
+  }
+  EXPECT_EQ(b.hash, b.compute_hash());
+  expect_consistent(b);
+}
+
+TEST(BoardSums, PieceSquareValues) {
+  const struct { Kind k; Color c; Square sq; int value; } cases[] = {
+      {PAWN, WHITE, E7, 70},    {PAWN, BLACK, E2, 70},    {PAWN, WHITE, E2, -25},
+      {PAWN, WHITE, E4, 13},    {KNIGHT, WHITE, F3, 10},  {KNIGHT, BLACK, F6, 10},
+      {QUEEN, WHITE, A4, 0},    {QUEEN, WHITE, A5, -5},   {QUEEN, WHITE, H4, -5},
+      {QUEEN, WHITE, H5, -5},   {QUEEN, BLACK, A5, 0},    {ROOK, WHITE, D5, 0},
+      {KNIGHT, WHITE, A1, -50}, {BISHOP, BLACK, B7, 5},   {KING, WHITE, E1, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(psq_value(c.k, c.c, c.sq), c.value) << c.k << " " << c.c << " " << c.sq;
+    Board b = fen(EMPTY_WHITE);
+    b.place_piece(c.k, c.c, c.sq);
+    EXPECT_EQ(b.psq[c.c], c.value);
+    EXPECT_EQ(b.material, (c.c == WHITE ? 1 : -1) * piece_values[c.k]);
+  }
+}
+
+TEST(BoardSetters, CastleRightKeys) {
+  Board b = start_position();
+  const Board before = b;
+  b.set_castle_right(1, true);  // already held
+  EXPECT_TRUE(b.same_as(before));
+  b.set_castle_right(4, false);
+  b.set_castle_right(-1, false);
+  EXPECT_TRUE(b.same_as(before));
+  b.set_castle_right(1, false);
+  EXPECT_EQ(b.flags, before.flags & ~WHITE_OO);
+  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[1]);
+  b.set_castle_right(1, false);
+  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[1]);
+  b.set_castle_right(1, true);
+  EXPECT_TRUE(b.same_as(before));
+}
+
+TEST(BoardSetters, SideToMoveKeys) {
+  Board b = start_position();
+  const Board before = b;
+  b.set_to_move(WHITE);
+  EXPECT_TRUE(b.same_as(before));
+  b.set_to_move(BLACK);
+  EXPECT_EQ(b.to_move(), BLACK);
+  EXPECT_EQ(b.hash, before.hash ^ zobrist_side);
+  EXPECT_EQ(b.pawn_hash, before.pawn_hash ^ zobrist_side);
+}
+
+TEST(BoardSetters, EnPassantKeys) {
+  Board b = start_position();
+  const HashKey key = b.hash;
+  b.set_ep_square(0);
+  EXPECT_EQ(b.hash, key);
+  b.set_ep_square(E3);
+  EXPECT_EQ(b.hash, key ^ zobrist_ep[E3]);
+  b.set_ep_square(D6);
+  EXPECT_EQ(b.hash, key ^ zobrist_ep[D6]);
+  b.set_ep_square(0);
+  EXPECT_EQ(b.hash, key);
+}
+
+// ---- Keys ------------------------------------------------------------------
+
+TEST(BoardKeys, EmptyBoard) {
+  Board w = fen("8/8/8/8/8/8/8/8 w - - 0 1");
+  EXPECT_EQ(w.hash, zobrist_side);
+  EXPECT_EQ(w.pawn_hash, zobrist_side);
+  Board b = fen("8/8/8/8/8/8/8/8 b - - 0 1");
+  EXPECT_EQ(b.hash, 0u);
+  EXPECT_EQ(b.pawn_hash, 0u);
+}
+
+TEST(BoardKeys, MarksAndClocksAreNotKeyed) {
+  Board a = fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  Board b = fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 37 90");
+  EXPECT_EQ(a.hash, b.hash);
+  b.flags |= CASTLED_WHITE_OO | CASTLED_BLACK_OOO;
+  EXPECT_EQ(b.compute_hash(), a.hash);
+  EXPECT_EQ(b.pawn_hash, a.pawn_hash);
+}
+
+TEST(BoardKeys, PawnKeyHoldsOnlyPawnsAndSide) {
+  Board a = fen("4k3/pp6/8/8/8/8/6PP/4K3 w - - 0 1");
+  Board b = fen("r3k2r/pp6/8/8/8/8/6PP/RN2K1NR w KQkq - 0 1");
+  EXPECT_EQ(a.pawn_hash, b.pawn_hash);
+  EXPECT_NE(a.hash, b.hash);
+  EXPECT_EQ(a.pawn_hash, zobrist_side ^ zobrist_key(BLACK, PAWN, A7) ^
+                             zobrist_key(BLACK, PAWN, B7) ^ zobrist_key(WHITE, PAWN, G2) ^
+                             zobrist_key(WHITE, PAWN, H2));
+}
+
+// ---- Queries ---------------------------------------------------------------
+
+TEST(BoardQueries, KindAndColorAt) {
+  Board b = start_position();
+  EXPECT_EQ(b.kind_at(E1), KING);
+  EXPECT_EQ(b.color_at(E1), WHITE);
+  EXPECT_EQ(b.kind_at(7, 3), QUEEN);
+  EXPECT_EQ(b.color_at(7, 3), BLACK);
+  EXPECT_EQ(b.kind_at(E4), NULL_KIND);
+  EXPECT_EQ(b.color_at(3, 4), NULL_COLOR);
+  EXPECT_EQ(b.pieces(WHITE, KNIGHT), (Bitboard(1) << B1) | (Bitboard(1) << G1));
+  EXPECT_EQ(b.kind_pieces(PAWN), rank_mask(1) | rank_mask(6));
+  EXPECT_EQ(b.color_pieces(BLACK), rank_mask(6) | rank_mask(7));
+}
+
+TEST(BoardQueries, Attacks) {
+  Board b = start_position();
+  EXPECT_EQ(b.attacks(WHITE), rank_mask(2));
+  EXPECT_EQ(b.attacks(BLACK), rank_mask(5));
+  // A ray ends on the first piece, taking the other side's squares but not its own.
+  Board r = fen("4k3/8/8/p7/8/8/8/R3K3 w - - 0 1");
+  Bitboard expected = (Bitboard(1) << A2) | (Bitboard(1) << A3) | (Bitboard(1) << A4) |
+                      (Bitboard(1) << A5) | (Bitboard(1) << B1) | (Bitboard(1) << C1) |
+                      (Bitboard(1) << D1) | king_attacks[E1];
+  EXPECT_EQ(r.attacks(WHITE), expected);
+  // An en-passant square is attacked only like any other square.
+  Board ep = fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+  EXPECT_TRUE(test_bit(ep.attacks(WHITE), D6));
+  EXPECT_TRUE(test_bit(ep.attacks(WHITE), F6));
+}
+
+TEST(BoardQueries, Opposite) {
+  EXPECT_EQ(opposite(WHITE), BLACK);
+  EXPECT_EQ(opposite(BLACK), WHITE);
+  EXPECT_EQ(opposite(NULL_COLOR), WHITE);
+}
+
+// ---- Making and taking back moves -------------------------------------------
+
+TEST(BoardApply, DoublePawnStepsAndKeys) {
+  Board b = start_position();
+  const HashKey start = b.hash;
+  ASSERT_TRUE(b.apply(find_move(b, "e2e4")));
+  EXPECT_EQ(b.ep_square, E3);
+  EXPECT_EQ(b.hash, start ^ zobrist_key(WHITE, PAWN, E2) ^ zobrist_key(WHITE, PAWN, E4) ^
+                        zobrist_side ^ zobrist_ep[E3]);
+  EXPECT_EQ(b.full_move_number, 1);
+  EXPECT_EQ(b.half_move_clock, 0);
+  EXPECT_EQ(b.to_move(), BLACK);
+  const HashKey after_white = b.hash;
+  ASSERT_TRUE(b.apply(find_move(b, "e7e5")));
+  EXPECT_EQ(b.ep_square, E6);
+  EXPECT_EQ(b.hash, after_white ^ zobrist_key(BLACK, PAWN, E7) ^ zobrist_key(BLACK, PAWN, E5) ^
+                        zobrist_side ^ zobrist_ep[E3] ^ zobrist_ep[E6]);
+  EXPECT_EQ(b.full_move_number, 2);
+  ASSERT_TRUE(b.apply(find_move(b, "g1f3")));
+  EXPECT_EQ(b.ep_square, 0);
+  expect_consistent(b);
+}
+
+TEST(BoardApply, HalfMoveClock) {
+  const struct { const char* fen; const char* move; int clock; } cases[] = {
+      {"4k3/8/8/3p4/8/8/8/1N2K2R w K - 5 9", "b1c3", 6},   // quiet piece move
+      {"4k3/8/8/3p4/4B3/8/8/4K2R w K - 5 9", "e4d5", 0},   // capture
+      {"4k3/8/8/3p4/8/8/4P3/4K2R w K - 5 9", "e2e3", 0},   // pawn push
+      {"4k3/8/8/3p4/8/8/8/4K2R w K - 5 9", "e1g1", 6},     // castle
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 5 9", "e5d6", 0},    // en passant
+  };
+  for (const auto& c : cases) {
+    Board b = fen(c.fen);
+    b.apply(find_move(b, c.move));
+    EXPECT_EQ(b.half_move_clock, c.clock) << c.fen << " " << c.move;
+    expect_consistent(b);
+  }
+}
+
+TEST(BoardApply, EnPassantCapture) {
+  Board b = fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 3 2");
+  Move m = find_move(b, "e5d6");
+  EXPECT_TRUE(m.is_en_passant());
+  ASSERT_TRUE(b.apply(m));
+  EXPECT_EQ(b.kind_at(D6), PAWN);
+  EXPECT_EQ(b.color_at(D6), WHITE);
+  EXPECT_EQ(b.kind_at(D5), NULL_KIND);
+  EXPECT_EQ(b.kind_at(E5), NULL_KIND);
+  EXPECT_EQ(b.piece_count[BLACK][PAWN], 0);
+  EXPECT_EQ(b.half_move_clock, 0);
+  expect_consistent(b);
+  // The same for BLACK, towards the first rank.
+  Board black = fen("4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 7");
+  ASSERT_TRUE(black.apply(find_move(black, "e4d3")));
+  EXPECT_EQ(black.kind_at(D3), PAWN);
+  EXPECT_EQ(black.kind_at(D4), NULL_KIND);
+  EXPECT_EQ(black.full_move_number, 8);
+  expect_consistent(black);
+}
+
+TEST(BoardApply, Promotions) {
+  Board b = fen("1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+  MoveList list(b);
+  Move promote_capture = NULL_MOVE;
+  for (int i = 0; i < list.count; ++i)
+    if (list[i].to == B8 && list[i].promote() == QUEEN) promote_capture = list[i];
+  ASSERT_EQ(promote_capture.capture(), ROOK);
+  ASSERT_TRUE(b.apply(promote_capture));
+  EXPECT_EQ(b.kind_at(B8), QUEEN);
+  EXPECT_EQ(b.color_at(B8), WHITE);
+  EXPECT_EQ(b.piece_count[BLACK][ROOK], 0);
+  EXPECT_EQ(b.piece_count[WHITE][PAWN], 0);
+  EXPECT_EQ(b.material, 1200);
+  expect_consistent(b);
+  // A push to the last rank without a promotion kind leaves a pawn there.
+  Board p = fen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+  ASSERT_TRUE(p.apply(Move(A7, A8, WHITE, PAWN, NULL_KIND, NULL_KIND, false)));
+  EXPECT_EQ(p.kind_at(A8), PAWN);
+  expect_consistent(p);
+}
+
+TEST(BoardApply, CastlingRights) {
+  const uint8_t ALL = WHITE_OO | WHITE_OOO | BLACK_OO | BLACK_OOO;
+  const struct { const char* fen; const char* move; uint8_t flags; } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", BLACK_OO | BLACK_OOO},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h2", ALL & ~WHITE_OO},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", ALL & ~(WHITE_OOO | BLACK_OOO)},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", ALL & ~(WHITE_OO | BLACK_OO)},
+      {"r3k2r/8/8/8/8/8/6B1/R3K2R w KQkq - 0 1", "g2a8", ALL & ~BLACK_OOO},
+      {"r3k2b/8/6N1/8/8/8/8/R3K2R w KQkq - 0 1", "g6h8", ALL},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1", ALL & ~WHITE_OOO},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1", "a1b1", ALL & ~WHITE_OOO},
+  };
+  for (const auto& c : cases) {
+    Board b = fen(c.fen);
+    b.apply(find_move(b, c.move));
+    EXPECT_EQ(b.flags, c.flags) << c.fen << " " << c.move;
+    expect_consistent(b);
+  }
+}
+
+struct CastleCase {
+  const char* fen;
+  const char* move;
+  bool legal;
+};
+
+TEST(BoardApply, Castles) {
+  const CastleCase cases[] = {
+      {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},  // through f1
+      {"k3r3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},  // out of check
+      {"k5r1/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},  // onto g1
+      {"k6r/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},    // only the rook attacked
+      {"kr6/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},    // only b1 attacked
+      {"k2r4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},  // through d1
+      {"k1r5/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},  // onto c1
+      {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8g8", true},
+      {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8c8", true},
+      {"r3k2r/8/8/8/8/8/8/4KR2 b kq - 0 1", "e8g8", false},
+      {"r3k2r/8/8/8/8/8/8/3RK3 b kq - 0 1", "e8c8", false},
+  };
+  for (const auto& c : cases) {
+    Board b = fen(c.fen);
+    Move m = find_move(b, c.move);
+    Color side = b.to_move();
+    bool kingside = m.is_castle_kingside();
+    ASSERT_TRUE(kingside || m.is_castle_queenside()) << c.move;
+    EXPECT_EQ(b.apply(m), c.legal) << c.fen << " " << c.move;
+    int base = side == WHITE ? 0 : 56;
+    EXPECT_EQ(b.kind_at(base + (kingside ? 6 : 2)), KING);
+    EXPECT_EQ(b.kind_at(base + (kingside ? 5 : 3)), ROOK);
+    EXPECT_EQ(b.kind_at(base + 4), NULL_KIND);
+    EXPECT_EQ(b.kind_at(base + (kingside ? 7 : 0)), NULL_KIND);
+    uint8_t mark = side == WHITE ? (kingside ? CASTLED_WHITE_OO : CASTLED_WHITE_OOO)
+                                 : (kingside ? CASTLED_BLACK_OO : CASTLED_BLACK_OOO);
+    uint8_t rights = side == WHITE ? (WHITE_OO | WHITE_OOO) : (BLACK_OO | BLACK_OOO);
+    EXPECT_TRUE(b.flags & mark);
+    EXPECT_FALSE(b.flags & rights);
+    EXPECT_EQ(b.to_move(), opposite(side));
+    EXPECT_EQ(b.half_move_clock, 1);
+    expect_consistent(b);
+  }
+}
+
+TEST(BoardApply, CountLegalMoves) {
+  EXPECT_EQ(count_legal_moves(start_position()), 20);
+  EXPECT_EQ(count_legal_moves(fen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3")),
+            0);                                                        // mate
+  EXPECT_EQ(count_legal_moves(fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1")), 0);  // stalemate
+  EXPECT_EQ(count_legal_moves(fen(KIWIPETE)), 48);
+}
+
+// Takes every pseudo-legal move of the tree back again, legal or not, and
+// checks that the board is the one before, byte for byte.
+void walk_apply_unapply(Board& b, int depth, int& illegal) {
+  MoveList list(b);
+  for (int i = 0; i < list.count; ++i) {
+    const Board before = b;
+    Undo u;
+    bool legal = b.apply_with_undo(list[i], u);
+    ASSERT_EQ(b.hash, b.compute_hash()) << before.to_fen() << " " << b.to_coordinate(list[i]);
+    if (legal && depth > 1) walk_apply_unapply(b, depth - 1, illegal);
+    if (!legal) ++illegal;
+    b.unapply(list[i], u);
+    ASSERT_TRUE(b.same_as(before)) << before.to_fen() << " " << b.to_coordinate(list[i]);
+  }
+}
+
+TEST(BoardUnapply, RestoresEveryFieldOverATree) {
+  const struct { const char* fen; int depth; } cases[] = {
+      {KIWIPETE, 3},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3},
+      {"r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 3},
+      {"8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 4},
+      {"2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 4},
+  };
+  for (const auto& c : cases) {
+    Board b = fen(c.fen);
+    const Board start = b;
+    int illegal = 0;
+    walk_apply_unapply(b, c.depth, illegal);
+    EXPECT_GT(illegal, 0) << c.fen;
+    EXPECT_TRUE(b.same_as(start)) << c.fen;
+  }
+}
+
+TEST(BoardUnapply, FullMoveNumber) {
+  Board b = fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 12");
+  Undo u;
+  Move m = find_move(b, "e8d8");
+  b.apply_with_undo(m, u);
+  EXPECT_EQ(b.full_move_number, 13);
+  b.unapply(m, u);
+  EXPECT_EQ(b.full_move_number, 12);
+  Move w = find_move(b = fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 12"), "e2e4");
+  b.apply_with_undo(w, u);
+  EXPECT_EQ(b.full_move_number, 12);
+  b.unapply(w, u);
+  EXPECT_EQ(b.full_move_number, 12);
+  // A BLACK move from move number 0 comes back as 1.
+  Board zero = fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 0");
+  Move z = find_move(zero, "e8d8");
+  zero.apply_with_undo(z, u);
+  zero.unapply(z, u);
+  EXPECT_EQ(zero.full_move_number, 1);
+}
+
+TEST(BoardUnapply, CastleTakenBackClearsMark) {
+  Board b = fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 4 9");
+  const Board before = b;
+  for (const char* move : {"e1g1", "e1c1"}) {
+    Undo u;
+    Move m = find_move(b, move);
+    ASSERT_TRUE(b.apply_with_undo(m, u));
+    EXPECT_NE(b.flags & (CASTLED_WHITE_OO | CASTLED_WHITE_OOO), 0);
+    b.unapply(m, u);
+    EXPECT_TRUE(b.same_as(before)) << move;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Perft against published counts, the take-back walk, divide and the hash
+// self-test.  The suite file holds one position a line: FEN ;D1 n ;D2 n ...
+// Each depth runs when its count fits the node budget, which is smaller in
+// sanitizer and unoptimised builds; TARVOLD_PERFT_MAX_NODES overrides it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/board.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVOLD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define TARVOLD_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+uint64_t node_budget() {
+  if (const char* env = getenv("TARVOLD_PERFT_MAX_NODES")) return strtoull(env, nullptr, 10);
+#if !defined(__OPTIMIZE__)
+  return 1000000;
+#elif defined(TARVOLD_SANITIZED)
+  return 4000000;
+#else
+  return 16000000;
+#endif
+}
+
+struct PerftCase {
+  int line;
+  std::string fen;
+  std::vector<uint64_t> counts;  // counts[d - 1] is the count at depth d
+};
+
+// Test names print the line number, not the whole record.
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << "line " << c.line << ": " << c.fen; }
+
+std::vector<PerftCase> read_suite() {
+  std::vector<PerftCase> suite;
+  std::ifstream in(TARVOLD_TEST_DATA "/perft.epd");
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    size_t semi = line.find(';');
+    if (semi == std::string::npos) continue;
+    PerftCase c{number, trim(line.substr(0, semi)), {}};
+    std::istringstream fields(line.substr(semi));
+    std::string field;
+    while (std::getline(fields, field, ';')) {
+      field = trim(field);
+      if (field.empty()) continue;
+      int depth = 0;
+      unsigned long long count = 0;
+      if (sscanf(field.c_str(), "D%d %llu", &depth, &count) != 2 ||
+          depth != int(c.counts.size()) + 1)
+        break;  // depths must run 1, 2, 3, ...
+      c.counts.push_back(count);
+    }
+    suite.push_back(c);
+  }
+  return suite;
+}
+
+const std::vector<PerftCase>& suite() {
+  static const std::vector<PerftCase> cases = read_suite();
+  return cases;
+}
+
+// The deepest depth whose count is at most the budget (0 when none is).
+int depth_within(const PerftCase& c, uint64_t budget) {
+  int depth = 0;
+  while (depth < int(c.counts.size()) && c.counts[depth] <= budget) ++depth;
+  return depth;
+}
+
+struct PerftSuite : testing::TestWithParam<PerftCase> {};
+
+TEST_P(PerftSuite, PublishedCounts) {
+  const PerftCase& c = GetParam();
+  const Board b = from_fen_string(c.fen, false);
+  EXPECT_EQ(b.perft(0), 1u);
+  int depth = depth_within(c, node_budget());
+  ASSERT_GT(depth, 0);
+  for (int d = 1; d <= depth; ++d) EXPECT_EQ(b.perft(d), c.counts[d - 1]) << "depth " << d;
+}
+
+TEST_P(PerftSuite, TakeBackWalkMatchesAndRestoresTheBoard) {
+  const PerftCase& c = GetParam();
+  Board b = from_fen_string(c.fen, false);
+  const Board before = b;
+  int depth = depth_within(c, node_budget() / 8);
+  ASSERT_GT(depth, 0);
+  EXPECT_EQ(b.perft_unapply(depth), c.counts[depth - 1]) << "depth " << depth;
+  EXPECT_TRUE(b.same_as(before));
+}
+
+TEST_P(PerftSuite, HashSelfTestCountsEveryNode) {
+  const PerftCase& c = GetParam();
+  const Board b = from_fen_string(c.fen, false);
+  int depth = depth_within(c, node_budget() / 32);
+  uint64_t nodes = 1;
+  for (int d = 1; d <= depth; ++d) nodes += c.counts[d - 1];
+  testing::internal::CaptureStdout();
+  int counted = test_hashing(b, depth);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(uint64_t(counted), nodes) << "depth " << depth;
+}
+
+std::string case_name(const testing::TestParamInfo<PerftCase>& info) {
+  return "line" + std::to_string(info.param.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Epd, PerftSuite, testing::ValuesIn(suite()), case_name);
+
+TEST(PerftSuiteFile, HoldsTheStandardPositions) {
+  ASSERT_GE(suite().size(), 6u);
+  const char* const standard[6] = {
+      START_FEN,
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"};
+  const uint64_t first_counts[6] = {20, 48, 14, 6, 44, 46};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(suite()[i].fen, standard[i]);
+    ASSERT_FALSE(suite()[i].counts.empty());
+    EXPECT_EQ(suite()[i].counts[0], first_counts[i]);
+  }
+  for (const PerftCase& c : suite()) EXPECT_GE(c.counts.size(), 3u) << "line " << c.line;
+}
+
+// ---- Mate, stalemate and negative depths --------------------------------------
+
+TEST(Perft, NoLegalMoveGivesZero) {
+  const Board mate = from_fen_string("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", false);
+  const Board stalemate = from_fen_string("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false);
+  for (const Board& b : {mate, stalemate}) {
+    EXPECT_EQ(b.perft(0), 1u);
+    EXPECT_EQ(b.perft(1), 0u);
+    EXPECT_EQ(b.perft(3), 0u);
+    Board copy = b;
+    EXPECT_EQ(copy.perft_unapply(2), 0u);
+    testing::internal::CaptureStderr();
+    b.divide(2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+TEST(Perft, NegativeDepthIsALeaf) {
+  Board b = start_position();
+  const Board before = b;
+  EXPECT_EQ(b.perft(-1), 1u);
+  EXPECT_EQ(b.perft(-100), 1u);
+  EXPECT_EQ(b.perft_unapply(-1), 1u);
+  EXPECT_TRUE(b.same_as(before));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(test_hashing(b, -1), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  for (int depth : {0, -1, -7}) {
+    testing::internal::CaptureStderr();
+    b.divide(depth);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << depth;
+  }
+}
+
+// ---- Divide -------------------------------------------------------------------------
+
+std::string divide_text(const Board& b, int depth) {
+  testing::internal::CaptureStderr();
+  b.divide(depth);
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(Divide, StartPositionDepthOne) {
+  EXPECT_EQ(divide_text(start_position(), 1),
+            "a2a3 1\na2a4 1\nb2b3 1\nb2b4 1\nc2c3 1\nc2c4 1\nd2d3 1\nd2d4 1\ne2e3 1\ne2e4 1\n"
+            "f2f3 1\nf2f4 1\ng2g3 1\ng2g4 1\nh2h3 1\nh2h4 1\nb1a3 1\nb1c3 1\ng1f3 1\ng1h3 1\n");
+}
+
+TEST(Divide, LinesCarryTheSubtreeCounts) {
+  const Board b = from_fen_string(
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", false);
+  std::istringstream lines(divide_text(b, 3));
+  std::string move;
+  uint64_t count = 0, total = 0;
+  int n = 0;
+  while (lines >> move >> count) {
+    Board copy = b;
+    ASSERT_TRUE(copy.apply(copy.from_coordinate(move))) << move;
+    EXPECT_EQ(count, copy.perft(2)) << move;
+    total += count;
+    ++n;
+  }
+  EXPECT_EQ(n, 48);
+  EXPECT_EQ(total, 97862u);
+}
+
+TEST(Divide, IllegalMovesWriteNoLine) {
+  // Castling through f1, the king stepping onto the f-file and the moves of
+  // the knight pinned on the e-file are generated but illegal.
+  const Board b = from_fen_string("k3rr2/8/8/8/8/8/4N3/4K2R w K - 0 1", false);
+  std::string text = divide_text(b, 1);
+  for (const char* move : {"e1g1", "e1f1", "e1f2", "e2c1", "e2c3", "e2g3"})
+    EXPECT_EQ(text.find(move), std::string::npos) << move;
+  EXPECT_NE(text.find("h1h8 1\n"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
+  EXPECT_EQ(b.perft(1), 11u);
+}
+
+TEST(Divide, PromotionLettersAreUpperCase) {
+  const Board b = from_fen_string("8/4P3/8/8/8/k7/8/4K3 w - - 0 1", false);
+  std::string text = divide_text(b, 1);
+  EXPECT_EQ(text.substr(0, 32), "e7e8R 1\ne7e8N 1\ne7e8B 1\ne7e8Q 1\n");
+}
+
+// ---- Hash self-test ---------------------------------------------------------------
+
+TEST(TestHashing, SmallDepthsFromTheStart) {
+  const Board b = start_position();
+  const struct { int depth, nodes; } cases[] = {{0, 1}, {1, 21}, {2, 421}};
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(test_hashing(b, c.depth), c.nodes);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
+TEST(TestHashing, WrongKeyIsReportedAtEveryNode) {
+  Board b = start_position();
+  b.hash ^= 1;  // every copy below inherits the wrong key
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(test_hashing(b, 0), 1);  // a failed leaf still counts
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FAIL at depth: 0\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(test_hashing(b, 1), 20);  // a failed inner node does not count itself
+  std::string expected = "FAIL at depth: 1\n";
+  for (int i = 0; i < 20; ++i) expected += "FAIL at depth: 0\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+}
+
+}  // namespace
