@@ -1,14 +1,243 @@
-// TODO(placeholder): replaced by the search.
+// The node search (frame and body), the quiescence search and the killers.
+#include <algorithm>
+
+#include "engine/eval.h"
 #include "engine/search.h"
-#include <cstdlib>
-Search global_search;
-Search::Search() : tt_size(0x400000), tt((TTEntry*)calloc(0x400000, sizeof(TTEntry))) {}
-Search::~Search() { free(tt); }
-void Search::clear() {}
-void Search::rt_push(const Board&) {}
-bool Search::is_triple_rep(const Board&) const { return false; }
-void Search::set_fixed_time(int32_t) {}
-void Search::set_fixed_depth(int32_t) {}
-Move Search::find_move(const Board&, int32_t) { return NULL_MOVE; }
-uint64_t now_ms() { return 0; }
-Move find_game_move() { return NULL_MOVE; }
+
+namespace {
+
+// Shifts of 31 or more would leave the 32-bit range; the increment saturates.
+inline uint64_t power_of_two(int n) { return uint64_t(1) << std::min(std::max(n, 0), 30); }
+
+inline int8_t stored_depth(int depth) { return int8_t(std::min(std::max(depth, -128), 127)); }
+
+inline bool is_mate_score(int s) { return s > MATE_BOUND || s < -MATE_BOUND; }
+
+// pv = m followed by the child's line (a list keeps at most 255 moves).
+inline void set_pv(MoveList& pv, const Move& m, const MoveList& child) {
+  pv.count = 0;
+  pv.push(m);
+  for (int i = 0; i < child.count; ++i) pv.push(child[i]);
+}
+
+inline bool to_seventh_or_second(const Move& m) {
+  return m.kind() == PAWN && (rank_of(m.to) == 6 || rank_of(m.to) == 1);
+}
+
+}  // namespace
+
+int16_t Search::search(const Board& b, int depth, int ply, MoveList& pv, int16_t alpha,
+                       int16_t beta, bool null_ok) {
+  ++nodes;
+  if (((nodes + qnodes) & 63) == 0) check_deadline();
+
+  TTEntry& slot = tt[tt_index(b.hash)];
+  if (slot.key == b.hash && slot.bound != BOUND_NONE) {
+    ++tt_hits;
+    // Positions of the game or of the current line must be searched, so that
+    // repetitions are seen.
+    if (slot.depth >= depth && b.half_move_clock < 90 && rt.find(b.hash) == rt.end()) {
+      int s = slot.score;
+      if (s > MATE_BOUND) s -= ply;
+      else if (s < -MATE_BOUND) s += ply;
+      switch (slot.bound) {
+        case BOUND_EXACT:
+          if (slot.best_move != NULL_MOVE) pv.push(slot.best_move);
+          return int16_t(s);
+        case BOUND_LOWER:
+          if (s >= alpha) alpha = int16_t(s);
+          break;
+        case BOUND_UPPER:
+          if (s < beta) beta = int16_t(s);
+          break;
+      }
+      if (alpha >= beta) return alpha;
+    }
+  } else {
+    ++tt_misses;
+  }
+
+  ++rt[b.hash];
+  const int16_t score = search_moves(b, depth, ply, pv, alpha, beta, null_ok);
+  RepetitionTable::iterator it = rt.find(b.hash);
+  if (--it->second == 0) rt.erase(it);
+
+  if (pv.count > 0 || slot.key == 0) {
+    ++tt_stores;
+    if (slot.key != 0 && slot.key != b.hash) ++tt_collisions;
+    int stored = score;
+    if (stored > MATE_BOUND) stored += ply;
+    else if (stored < -MATE_BOUND) stored -= ply;
+    slot.key = b.hash;
+    slot.best_move = pv.count > 0 ? pv[0] : NULL_MOVE;
+    slot.score = int16_t(stored);
+    slot.depth = stored_depth(depth);
+    slot.bound = score <= alpha ? BOUND_UPPER : score >= beta ? BOUND_LOWER : BOUND_EXACT;
+  }
+
+  if (pv.count > 0) {
+    const Square f = pv[0].from, d = pv[0].to;
+    history[f][d] += power_of_two(depth);
+    history_max = std::max(history_max, history[f][d]);
+    if (score > MATE_BOUND) {
+      mate_history[f][d] -= power_of_two(ply);
+      mate_history_max = std::max(mate_history_max, mate_history[f][d]);
+    }
+  }
+  return score;
+}
+
+int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, int16_t alpha,
+                             int16_t beta, bool null_ok) {
+  const Color side = b.to_move();
+  const bool check = in_check(b, side);
+
+  if (b.half_move_clock == 100) return 0;
+  if (is_triple_rep(b)) return 0;
+
+  alpha = std::max<int16_t>(alpha, int16_t(ply - MATE));
+  beta = std::min<int16_t>(beta, int16_t(MATE - ply));
+  if (alpha >= beta) return alpha;
+
+  // The per-ply tables end at MAX_PLY: a line that long is cut to its
+  // quiescence value.
+  if (depth < 1 || ply >= MAX_PLY - 1) return qsearch(b, -1, ply, alpha, beta);
+
+  MoveList child;
+  if (null_ok && !check && pop_count(b.occupied) >= 12) {
+    const int r = depth >= 6 ? 3 : 2;
+    Board copy = b;
+    copy.set_to_move(opposite(side));
+    const int16_t v =
+        int16_t(-search(copy, depth - r - 1, ply, child, int16_t(-beta), int16_t(-beta + 1), false));
+    if (v >= beta) {
+      ++stats[STAT_NULL];
+      return v;
+    }
+  }
+
+  MoveList list;
+  gen_moves(b, list);
+  order_moves(b, ply, list);
+  if (list.count == 0) return check ? int16_t(ply - MATE) : 0;
+
+  const int16_t material = side == WHITE ? b.material : int16_t(-b.material);
+  int legal = 0;
+  bool raised = false;
+  int d = depth;
+  int i = 0;
+  for (; i < list.count; ++i) {
+    const Move m = list[i];
+    Board copy = b;
+    if (!copy.apply(m)) continue;
+    ++legal;
+    const int16_t value = int16_t(material + see(b, m));
+    const bool gives_check = in_check(copy, copy.to_move());
+    const int extend = check || to_seventh_or_second(m) ? 1 : 0;
+    stats[STAT_EXT] += extend;
+
+    if (!extend && !check && !gives_check && !raised && m.promote() == NULL_KIND) {
+      if (d == 1) {
+        if (value + 300 < alpha) {
+          ++stats[STAT_FUT];
+          continue;
+        }
+      } else if (d == 2) {
+        if (value + 500 < alpha) {
+          ++stats[STAT_XFT];
+          continue;
+        }
+      } else if (d == 3 && value + 800 <= alpha) {
+        ++stats[STAT_RZR];
+        d = 2;
+      }
+    }
+
+    const int cd = d - 1 + extend;
+    const int16_t null_alpha = int16_t(-alpha - 1), null_beta = int16_t(-alpha);
+    int16_t v;
+    child.count = 0;
+    if (i == 0) {
+      v = int16_t(-search(copy, cd, ply + 1, child, int16_t(-beta), int16_t(-alpha), true));
+    } else {
+      if (i >= 4 && d >= 3 && m.promote() != QUEEN && !extend && !check && !gives_check) {
+        v = int16_t(-search(copy, d - 2, ply + 1, child, null_alpha, null_beta, true));
+        if (v <= alpha) {
+          ++stats[STAT_LMR];
+          continue;
+        }
+        child.count = 0;
+        v = int16_t(-search(copy, d - 1, ply + 1, child, null_alpha, null_beta, true));
+      } else {
+        v = int16_t(-search(copy, cd, ply + 1, child, null_alpha, null_beta, true));
+      }
+      if (v > alpha && v < beta) {
+        child.count = 0;
+        v = int16_t(-search(copy, cd, ply + 1, child, int16_t(-beta), int16_t(-alpha), true));
+      }
+    }
+
+    if (v > alpha) {
+      alpha = v;
+      set_pv(pv, m, child);
+      if (v >= beta) {
+        if (i > 0) update_killers(ply, m, v);
+        break;
+      }
+      raised = true;
+    }
+  }
+
+  if (legal == 0) return check ? int16_t(ply - MATE) : 0;
+  if (pv.count > 0) ++stats[STAT_PV_HIST + std::min(i, 9)];
+  return alpha;
+}
+
+void Search::update_killers(int ply, const Move& m, int16_t v) {
+  if (v > MATE_BOUND && mate_killers[ply] != m) {
+    mate_killers[ply] = m;
+    return;
+  }
+  if (m.capture() != NULL_KIND || m.promote() == QUEEN) return;
+  if (killers[ply] != m) {
+    killers2[ply] = killers[ply];
+    killers[ply] = m;
+  }
+}
+
+int16_t Search::qsearch(const Board& b, int qdepth, int ply, int16_t alpha, int16_t beta) {
+  if (((qnodes + nodes) & 63) == 0) check_deadline();
+  ++qnodes;
+
+  Eval eval(b);
+  int16_t best = std::max(eval.evaluate(), alpha);
+  if (best >= beta) return best;
+
+  MoveList list;
+  gen_captures(b, list);
+  // Queen promotions by a push: the only quiet moves worth settling.
+  const Color side = b.to_move();
+  const Bitboard seventh = rank_mask(side == WHITE ? 6 : 1);
+  for (Bitboard p = b.pieces(side, PAWN) & seventh; p; p &= p - 1) {
+    const Square from = first_bit(p);
+    const Square to = side == WHITE ? from + 8 : from - 8;
+    if (!test_bit(b.occupied, to)) list.push(from, to, side, PAWN, NULL_KIND, QUEEN, false);
+  }
+  if (list.count == 0) return best;
+
+  int32_t scores[256];
+  for (int i = 0; i < list.count; ++i)
+    scores[i] = see(b, list[i]) + (list[i].promote() == QUEEN ? 1100 : 0);
+  sort_by_score(list, scores);
+
+  int k = 0;
+  for (; k < list.count; ++k) {
+    Board copy = b;
+    if (!copy.apply(list[k])) continue;
+    const int16_t v = int16_t(-qsearch(copy, qdepth - 1, ply + 1, int16_t(-beta), int16_t(-best)));
+    if (v >= best) best = v;
+    if (best >= beta) break;
+  }
+  ++stats[STAT_QPV_HIST + std::min(k, 9)];
+  return best;
+}

@@ -59,6 +59,18 @@ typedef boost::unordered_map<HashKey, int32_t> RepetitionTable;
 
 uint64_t now_ms();
 
+// The deadline a search under tc starts at time now: 0 never, since 0 means
+// "no deadline"; a time already past is at least 1 so that it still stops.
+uint64_t compute_deadline(const TimeControl& tc, uint64_t now);
+// The recapture of the exchange evaluation: the least valuable piece of x's
+// side to move that attacks `to` (lowest square among equals), or NULL_MOVE.
+Move least_valuable_capturer(const Board& x, Square to);
+// Insertion sort of a list by scores (one per entry), highest first; equal
+// scores keep their order.  The scores move with their moves.
+void sort_by_score(MoveList& list, int32_t* scores);
+// Charges an engine move that took elapsed milliseconds to the clock fields.
+void update_clock(TimeControl& tc, uint64_t elapsed);
+
 struct Search {
   uint64_t tt_size;
   TTEntry* tt;
@@ -82,6 +94,9 @@ struct Search {
   Move killers[MAX_PLY];
   Move killers2[MAX_PLY];
   Move mate_killers[MAX_PLY];
+  // 0 while the first iteration runs: a search always completes depth 1, so
+  // it has a move to give even when its deadline is already past.
+  uint8_t deadline_armed;
 
   Search();
   ~Search();
@@ -94,6 +109,11 @@ struct Search {
   bool is_triple_rep(const Board& b) const;
   void set_fixed_time(int32_t ms);
   void set_fixed_depth(int32_t depth);
+  uint64_t tt_index(HashKey key) const {
+    return tt_size == 0x400000 ? (key & 0x3fffff) : key % tt_size;
+  }
+  // Throws 1 once the deadline has passed (see deadline_armed).
+  void check_deadline();
 
   // Exchange evaluation and ordering.
   static int16_t see(const Board& b, const Move& m);
@@ -104,6 +124,7 @@ struct Search {
   int16_t run(const Board& b, int32_t depth, MoveList& pv);
   int16_t iterative_deepening(const Board& b, int32_t depth, MoveList& pv);
   int16_t search_root(const Board& b, int depth, MoveList& pv, int16_t previous);
+  void store_root(const Board& b, int depth, const MoveList& pv, int16_t score);
   void print_thinking(const Board& b, int depth, int16_t score, const MoveList& pv);
   void print_statistics();
 

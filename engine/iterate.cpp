@@ -1,0 +1,236 @@
+// The top of the search: the engine's move, iterative deepening with
+// aspiration windows, the root search, the thinking lines and statistics.
+#include <algorithm>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+
+#include "engine/eval.h"
+#include "engine/search.h"
+#include "frontend/session.h"
+
+namespace {
+
+const int16_t ASPIRATION = 15;
+const int16_t INFINITE_SCORE = 30000;
+
+inline uint64_t power_of_two(int n) { return uint64_t(1) << std::min(std::max(n, 0), 30); }
+
+inline bool extends(bool check, const Move& m) {
+  return check || (m.kind() == PAWN && (rank_of(m.to) == 6 || rank_of(m.to) == 1));
+}
+
+// 100 * part / whole, or 0 when there is nothing to divide by.
+inline double rate(uint64_t part, uint64_t whole) {
+  return whole == 0 ? 0.0 : 100.0 * double(part) / double(whole);
+}
+
+void print_histogram(const char* label, const uint64_t* slots) {
+  uint64_t sum = 0;
+  for (int i = 0; i < 10; ++i) sum += slots[i];
+  std::cout << label;
+  for (int i = 0; i < 10; ++i) std::cout << rate(slots[i], sum) << "% ";
+  std::cout << std::endl;
+}
+
+}  // namespace
+
+Move find_game_move() {
+  const uint64_t start = now_ms();
+  MoveList pv;
+  global_search.run(game_board, 99, pv);
+  const Move m = pv.count > 0 ? pv[0] : NULL_MOVE;
+  update_clock(global_search.time_control, now_ms() - start);
+  return m;
+}
+
+// A position without a legal move gives NULL_MOVE.
+Move Search::find_move(const Board& b, int32_t depth) {
+  MoveList pv;
+  run(b, std::min(depth, int32_t(MAX_PLY)), pv);
+  return pv.count > 0 ? pv[0] : NULL_MOVE;
+}
+
+int16_t Search::run(const Board& b, int32_t depth, MoveList& pv) {
+  history_max >>= 2;
+  mate_history_max >>= 2;
+  for (int f = 0; f < 64; ++f)
+    for (int t = 0; t < 64; ++t) {
+      history[f][t] >>= 2;
+      mate_history[f][t] >>= 2;
+    }
+  // The root of this search is two plies below the last one's.
+  for (int j = 0; j < MAX_PLY - 2; ++j) {
+    killers[j] = killers[j + 2];
+    killers2[j] = killers2[j + 2];
+    mate_killers[j] = mate_killers[j + 2];
+  }
+  for (int j = MAX_PLY - 2; j < MAX_PLY; ++j) killers[j] = killers2[j] = mate_killers[j] = NULL_MOVE;
+
+  reset_statistics();
+  stopped = 0;
+  deadline = compute_deadline(time_control, now_ms());
+  if (time_control.fixed_depth > 0 && time_control.fixed_depth < depth)
+    depth = time_control.fixed_depth;
+  return iterative_deepening(b, depth, pv);
+}
+
+int16_t Search::iterative_deepening(const Board& b, int32_t depth, MoveList& pv) {
+  // The nodes unwound by a time-out do not lower their counts.
+  const RepetitionTable saved_rt = rt;
+  int16_t previous = 0;
+  bool mate_seen = false;
+  int16_t largest_mate = 0;
+
+  if (verbose) {
+    std::cout << b.to_fen() << std::endl;
+    if (output_style == 2)
+      std::cout << "Ply    Eval    Time     Nodes   Principal Variation" << std::endl;
+    else
+      std::cout << "Ply    Eval    Time     Nodes    QNodes   Principal Variation" << std::endl;
+  }
+
+  MoveList line;
+  try {
+    for (int d = 1; d <= depth; ++d) {
+      line.count = 0;
+      qnodes = 0;
+      nodes = 0;
+      iteration_start = now_ms();
+      nodes = 1;
+      deadline_armed = d > 1;
+      const int16_t score = search_root(b, d, line, previous);
+      if (line.count == 0) break;  // no legal move: nothing to deepen
+      pv = line;
+      previous = score;
+      if (d < MAX_PLY) {
+        stats[STAT_NODES + d] = nodes + qnodes;
+        stats[STAT_TIME + d] = now_ms() - iteration_start;
+      }
+      const int16_t magnitude = int16_t(std::abs(score));
+      if (mate_seen && magnitude <= largest_mate) continue;
+      if (magnitude > MATE_BOUND) {
+        mate_seen = true;
+        largest_mate = std::max(largest_mate, magnitude);
+      }
+      if (verbose) print_thinking(b, d, score, pv);
+    }
+  } catch (int) {
+    // The deadline passed: the last completed iteration stands.
+  }
+  deadline_armed = 1;
+
+  if (verbose) print_statistics();
+  rt = saved_rt;
+  return previous;
+}
+
+int16_t Search::search_root(const Board& b, int depth, MoveList& pv, int16_t previous) {
+  const int16_t alpha = int16_t(previous - ASPIRATION), beta = int16_t(previous + ASPIRATION);
+  const int16_t s = search(b, depth, 0, pv, alpha, beta, true);
+  if (alpha < s && s < beta && pv.count > 0) {
+    ++stats[STAT_ASP];
+    store_root(b, depth, pv, s);
+    return s;
+  }
+
+  pv.count = 0;
+  MoveList list;
+  gen_moves(b, list);
+  order_moves(b, 0, list);
+  const bool check = in_check(b, b.to_move());
+  int16_t best = -INFINITE_SCORE;
+  MoveList child;
+  for (int j = 0; j < list.count; ++j) {
+    const Move m = list[j];
+    Board copy = b;
+    child.count = 0;
+    if (!copy.apply(m)) continue;
+    const int e = extends(check, m) ? 1 : 0;
+    stats[STAT_EXT] += e;
+    const int cd = depth - 1 + e;
+    int16_t v;
+    if (j == 0) {
+      v = int16_t(-search(copy, cd, 1, child, int16_t(-INFINITE_SCORE), int16_t(-best), true));
+    } else {
+      v = int16_t(-search(copy, cd, 1, child, int16_t(-best - 1), int16_t(-best), true));
+      if (v <= best) continue;
+      child.count = 0;
+      v = int16_t(-search(copy, cd, 1, child, int16_t(-INFINITE_SCORE), int16_t(-best), true));
+    }
+    if (v <= best) continue;
+    best = v;
+    pv.count = 0;
+    pv.push(m);
+    for (int i = 0; i < child.count; ++i) pv.push(child[i]);
+    history[m.from][m.to] += power_of_two(depth);
+    history_max = std::max(history_max, history[m.from][m.to]);
+    if (v > MATE_BOUND) {
+      mate_history[m.from][m.to] -= 1;
+      mate_history_max = std::max(mate_history_max, mate_history[m.from][m.to]);
+    }
+  }
+  if (pv.count > 0) store_root(b, depth, pv, best);
+  return best;
+}
+
+void Search::store_root(const Board& b, int depth, const MoveList& pv, int16_t score) {
+  TTEntry& slot = tt[tt_index(b.hash)];
+  ++tt_stores;
+  if (slot.key != 0 && slot.key != b.hash) ++tt_collisions;
+  slot.key = b.hash;
+  slot.best_move = pv[0];
+  slot.score = score;
+  slot.depth = int8_t(std::min(depth, 127));
+  slot.bound = BOUND_EXACT;
+}
+
+void Search::print_thinking(const Board& b, int depth, int16_t score, const MoveList& pv) {
+  std::cout << std::right << std::setw(3) << depth;
+  const int magnitude = std::abs(int(score));
+  if (magnitude > MATE_BOUND)
+    std::cout << std::setw(2) << (score > 0 ? "+" : "-") << std::setw(4) << "Mate" << std::setw(2)
+              << MATE - magnitude;
+  else
+    std::cout << std::setw(8) << score;
+  const double t = double(now_ms() - iteration_start) / 1000.0;
+  std::cout << std::fixed;
+  if (output_style == 2)
+    std::cout << std::setprecision(0) << std::setw(8) << t * 100 << std::setw(10)
+              << nodes + qnodes;
+  else
+    std::cout << std::setprecision(2) << std::setw(8) << t << std::setw(10) << nodes
+              << std::setw(10) << qnodes;
+  std::cout << "   ";
+  Board copy = b;
+  for (int i = 0; i < pv.count; ++i) {
+    std::cout << copy.to_san(pv[i]) << " ";
+    copy.apply(pv[i]);
+  }
+  std::cout << std::endl;
+}
+
+void Search::print_statistics() {
+  std::cout << std::fixed << std::setprecision(2) << std::endl;
+  print_histogram("pv hist: ", &stats[STAT_PV_HIST]);
+  print_histogram("qpv hist: ", &stats[STAT_QPV_HIST]);
+  std::cout << "tt hit rate " << rate(tt_hits, tt_hits + tt_misses) << "%, "
+            << "coll rate " << rate(tt_collisions, tt_stores) << "%, "
+            << "ph hit " << rate(pawn_table.hits, pawn_table.hits + pawn_table.misses) << "%, "
+            << "ph coll " << rate(pawn_table.collisions, pawn_table.stores) << "%, "
+            << "asp: " << stats[STAT_ASP] << std::endl;
+  std::cout << "null: " << stats[STAT_NULL] << ", ext: " << stats[STAT_EXT]
+            << " rzr: " << stats[STAT_RZR] << ", fut: " << stats[STAT_FUT]
+            << ", xft: " << stats[STAT_XFT] << ", lmr: " << stats[STAT_LMR] << std::endl;
+  uint64_t nodes_sum = 0, ms_sum = 0;
+  for (int d = 0; d < MAX_PLY; ++d) {
+    nodes_sum += stats[STAT_NODES + d];
+    ms_sum += stats[STAT_TIME + d];
+  }
+  std::cout << "dlt: " << stats[STAT_DLT];
+  if (ms_sum != 0)
+    std::cout << ", " << float(nodes_sum) / float(ms_sum) << " knps.";
+  else
+    std::cout << "? knps.";
+  std::cout << std::endl;
+}
