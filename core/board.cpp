@@ -79,41 +79,6 @@ const uint8_t CASTLED_MARK[2][2] = {{CASTLED_WHITE_OO, CASTLED_WHITE_OOO},
 
 }  // namespace
 
-void Board::place_piece(Kind k, Color c, Square sq) {
-  by_color[c] |= masks_0[sq];
-  by_kind[k] |= masks_0[sq];
-  hash ^= zobrist_key(c, k, sq);
-  if (k == PAWN) {
-    pawn_hash ^= zobrist_key(c, k, sq);
-    ++pawn_file_count[c][file_of(sq)];
-  }
-  material += c == WHITE ? piece_values[k] : -piece_values[k];
-  psq[c] += psq_value(k, c, sq);
-  ++piece_count[c][k];
-  occupied |= masks_0[sq];
-  occupied_45 |= masks_45[sq];
-  occupied_90 |= masks_90[sq];
-  occupied_135 |= masks_135[sq];
-}
-
-void Board::remove_piece(Kind k, Color c, Square sq) {
-  if (!(occupied & masks_0[sq])) return;
-  by_color[c] &= ~masks_0[sq];
-  by_kind[k] &= ~masks_0[sq];
-  hash ^= zobrist_key(c, k, sq);
-  if (k == PAWN) {
-    pawn_hash ^= zobrist_key(c, k, sq);
-    --pawn_file_count[c][file_of(sq)];
-  }
-  material -= c == WHITE ? piece_values[k] : -piece_values[k];
-  psq[c] -= psq_value(k, c, sq);
-  --piece_count[c][k];
-  occupied &= ~masks_0[sq];
-  occupied_45 &= ~masks_45[sq];
-  occupied_90 &= ~masks_90[sq];
-  occupied_135 &= ~masks_135[sq];
-}
-
 void Board::set_ep_square(Square s) {
   hash ^= zobrist_ep[ep_square] ^ zobrist_ep[s];
   ep_square = uint8_t(s);

@@ -119,6 +119,42 @@ struct alignas(8) Board {
 
 static_assert(sizeof(Board) == 160, "the position record is 160 bytes in both builds");
 
+// The two piece setters run at every move made: inline.
+inline void Board::place_piece(Kind k, Color c, Square sq) {
+  by_color[c] |= masks_0[sq];
+  by_kind[k] |= masks_0[sq];
+  hash ^= zobrist_key(c, k, sq);
+  if (k == PAWN) {
+    pawn_hash ^= zobrist_key(c, k, sq);
+    ++pawn_file_count[c][file_of(sq)];
+  }
+  material += c == WHITE ? piece_values[k] : -piece_values[k];
+  psq[c] += psq_value(k, c, sq);
+  ++piece_count[c][k];
+  occupied |= masks_0[sq];
+  occupied_45 |= masks_45[sq];
+  occupied_90 |= masks_90[sq];
+  occupied_135 |= masks_135[sq];
+}
+
+inline void Board::remove_piece(Kind k, Color c, Square sq) {
+  if (!(occupied & masks_0[sq])) return;
+  by_color[c] &= ~masks_0[sq];
+  by_kind[k] &= ~masks_0[sq];
+  hash ^= zobrist_key(c, k, sq);
+  if (k == PAWN) {
+    pawn_hash ^= zobrist_key(c, k, sq);
+    --pawn_file_count[c][file_of(sq)];
+  }
+  material -= c == WHITE ? piece_values[k] : -piece_values[k];
+  psq[c] -= psq_value(k, c, sq);
+  --piece_count[c][k];
+  occupied &= ~masks_0[sq];
+  occupied_45 &= ~masks_45[sq];
+  occupied_90 &= ~masks_90[sq];
+  occupied_135 &= ~masks_135[sq];
+}
+
 inline Color opposite(Color c) { return c == WHITE ? BLACK : WHITE; }
 
 int count_legal_moves(const Board& b);

@@ -6,19 +6,11 @@
 #include <string>
 
 #include "core/board.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
-Board fen(const std::string& text) { return from_fen_string(text, false); }
 
-// The generated move with this coordinate text; fails the test when absent.
-Move find_move(const Board& b, const std::string& text) {
-  MoveList list(b);
-  for (int i = 0; i < list.count; ++i)
-    if (b.to_coordinate(list[i]) == text) return list[i];
-  ADD_FAILURE() << "no generated move " << text << " in " << b.to_fen();
-  return NULL_MOVE;
-}
 
 // Every derived field recomputed from the colour and kind sets.
 void expect_consistent(const Board& b) {
@@ -235,7 +227,7 @@ TEST(BoardQueries, Opposite) {
 TEST(BoardApply, DoublePawnStepsAndKeys) {
   Board b = start_position();
   const HashKey start = b.hash;
-  ASSERT_TRUE(b.apply(find_move(b, "e2e4")));
+  ASSERT_TRUE(b.apply(generated(b, "e2e4")));
   EXPECT_EQ(b.ep_square, E3);
   EXPECT_EQ(b.hash, start ^ zobrist_key(WHITE, PAWN, E2) ^ zobrist_key(WHITE, PAWN, E4) ^
                         zobrist_side ^ zobrist_ep[E3]);
@@ -243,12 +235,12 @@ TEST(BoardApply, DoublePawnStepsAndKeys) {
   EXPECT_EQ(b.half_move_clock, 0);
   EXPECT_EQ(b.to_move(), BLACK);
   const HashKey after_white = b.hash;
-  ASSERT_TRUE(b.apply(find_move(b, "e7e5")));
+  ASSERT_TRUE(b.apply(generated(b, "e7e5")));
   EXPECT_EQ(b.ep_square, E6);
   EXPECT_EQ(b.hash, after_white ^ zobrist_key(BLACK, PAWN, E7) ^ zobrist_key(BLACK, PAWN, E5) ^
                         zobrist_side ^ zobrist_ep[E3] ^ zobrist_ep[E6]);
   EXPECT_EQ(b.full_move_number, 2);
-  ASSERT_TRUE(b.apply(find_move(b, "g1f3")));
+  ASSERT_TRUE(b.apply(generated(b, "g1f3")));
   EXPECT_EQ(b.ep_square, 0);
   expect_consistent(b);
 }
@@ -263,7 +255,7 @@ TEST(BoardApply, HalfMoveClock) {
   };
   for (const auto& c : cases) {
     Board b = fen(c.fen);
-    b.apply(find_move(b, c.move));
+    b.apply(generated(b, c.move));
     EXPECT_EQ(b.half_move_clock, c.clock) << c.fen << " " << c.move;
     expect_consistent(b);
   }
@@ -271,7 +263,7 @@ TEST(BoardApply, HalfMoveClock) {
 
 TEST(BoardApply, EnPassantCapture) {
   Board b = fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 3 2");
-  Move m = find_move(b, "e5d6");
+  Move m = generated(b, "e5d6");
   EXPECT_TRUE(m.is_en_passant());
   ASSERT_TRUE(b.apply(m));
   EXPECT_EQ(b.kind_at(D6), PAWN);
@@ -283,7 +275,7 @@ TEST(BoardApply, EnPassantCapture) {
   expect_consistent(b);
   // The same for BLACK, towards the first rank.
   Board black = fen("4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 7");
-  ASSERT_TRUE(black.apply(find_move(black, "e4d3")));
+  ASSERT_TRUE(black.apply(generated(black, "e4d3")));
   EXPECT_EQ(black.kind_at(D3), PAWN);
   EXPECT_EQ(black.kind_at(D4), NULL_KIND);
   EXPECT_EQ(black.full_move_number, 8);
@@ -325,7 +317,7 @@ TEST(BoardApply, CastlingRights) {
   };
   for (const auto& c : cases) {
     Board b = fen(c.fen);
-    b.apply(find_move(b, c.move));
+    b.apply(generated(b, c.move));
     EXPECT_EQ(b.flags, c.flags) << c.fen << " " << c.move;
     expect_consistent(b);
   }
@@ -353,7 +345,7 @@ TEST(BoardApply, Castles) {
   };
   for (const auto& c : cases) {
     Board b = fen(c.fen);
-    Move m = find_move(b, c.move);
+    Move m = generated(b, c.move);
     Color side = b.to_move();
     bool kingside = m.is_castle_kingside();
     ASSERT_TRUE(kingside || m.is_castle_queenside()) << c.move;
@@ -419,19 +411,19 @@ TEST(BoardUnapply, RestoresEveryFieldOverATree) {
 TEST(BoardUnapply, FullMoveNumber) {
   Board b = fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 12");
   Undo u;
-  Move m = find_move(b, "e8d8");
+  Move m = generated(b, "e8d8");
   b.apply_with_undo(m, u);
   EXPECT_EQ(b.full_move_number, 13);
   b.unapply(m, u);
   EXPECT_EQ(b.full_move_number, 12);
-  Move w = find_move(b = fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 12"), "e2e4");
+  Move w = generated(b = fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 12"), "e2e4");
   b.apply_with_undo(w, u);
   EXPECT_EQ(b.full_move_number, 12);
   b.unapply(w, u);
   EXPECT_EQ(b.full_move_number, 12);
   // A BLACK move from move number 0 comes back as 1.
   Board zero = fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 0");
-  Move z = find_move(zero, "e8d8");
+  Move z = generated(zero, "e8d8");
   zero.apply_with_undo(z, u);
   zero.unapply(z, u);
   EXPECT_EQ(zero.full_move_number, 1);
@@ -442,7 +434,7 @@ TEST(BoardUnapply, CastleTakenBackClearsMark) {
   const Board before = b;
   for (const char* move : {"e1g1", "e1c1"}) {
     Undo u;
-    Move m = find_move(b, move);
+    Move m = generated(b, move);
     ASSERT_TRUE(b.apply_with_undo(m, u));
     EXPECT_NE(b.flags & (CASTLED_WHITE_OO | CASTLED_WHITE_OOO), 0);
     b.unapply(m, u);

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/board.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
-Board fen(const std::string& text) { return from_fen_string(text, false); }
 
 // The error text thrown by reading this record; empty when nothing is thrown.
 std::string fen_error(const std::string& text) {
@@ -22,13 +22,6 @@ std::string fen_error(const std::string& text) {
   return "";
 }
 
-Move find_move(const Board& b, const std::string& text) {
-  MoveList list(b);
-  for (int i = 0; i < list.count; ++i)
-    if (b.to_coordinate(list[i]) == text) return list[i];
-  ADD_FAILURE() << "no generated move " << text << " in " << b.to_fen();
-  return NULL_MOVE;
-}
 
 const uint8_t ALL_RIGHTS = WHITE_OO | WHITE_OOO | BLACK_OO | BLACK_OOO;
 
@@ -62,7 +55,7 @@ TEST(FenWrite, DisplayText) {
 
 TEST(FenWrite, AfterDoublePawnStep) {
   Board b = start_position();
-  ASSERT_TRUE(b.apply(find_move(b, "e2e4")));
+  ASSERT_TRUE(b.apply(generated(b, "e2e4")));
   EXPECT_EQ(b.to_fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
   EXPECT_EQ(b.to_string().substr(0, b.to_string().find('\n')), "b KQkq e3 0 1");
 }

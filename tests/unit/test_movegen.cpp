@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/board.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
-Board fen(const std::string& text) { return from_fen_string(text, false); }
 
 uint32_t word_of(const Move& m) {
   uint32_t w;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/board.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
-Board fen(const std::string& text) { return from_fen_string(text, false); }
 
 // The start position after the given coordinate moves, each of them legal.
 Board after(const std::string& moves) {
@@ -20,23 +20,16 @@ Board after(const std::string& moves) {
   return b;
 }
 
-Move find_move(const Board& b, const std::string& text) {
-  MoveList list(b);
-  for (int i = 0; i < list.count; ++i)
-    if (b.to_coordinate(list[i]) == text) return list[i];
-  ADD_FAILURE() << "no generated move " << text << " in " << b.to_fen();
-  return NULL_MOVE;
-}
 
 std::string san(const Board& b, const std::string& coordinate) {
-  return b.to_san(find_move(b, coordinate));
+  return b.to_san(generated(b, coordinate));
 }
 
 // ---- Coordinate notation ----------------------------------------------------
 
 TEST(CoordinateWrite, Texts) {
   Board b = start_position();
-  EXPECT_EQ(b.to_coordinate(find_move(b, "e2e4")), "e2e4");
+  EXPECT_EQ(b.to_coordinate(generated(b, "e2e4")), "e2e4");
   EXPECT_EQ(b.to_coordinate(Move(E1, G1, WHITE, KING, NULL_KIND, NULL_KIND, false)), "e1g1");
   EXPECT_EQ(b.to_coordinate(Move(E7, E8, WHITE, PAWN, NULL_KIND, QUEEN, false)), "e7e8Q");
   EXPECT_EQ(b.to_coordinate(Move(B2, A1, BLACK, PAWN, ROOK, KNIGHT, false)), "b2a1N");
@@ -69,7 +62,7 @@ TEST(CoordinateRead, Promotions) {
   for (const char* text : {"e7e8q", "e7e8Q"}) {
     Move m = b.from_coordinate(text);
     EXPECT_EQ(m.promote(), QUEEN) << text;
-    EXPECT_TRUE(m == find_move(b, "e7e8Q"));
+    EXPECT_TRUE(m == generated(b, "e7e8Q"));
   }
   EXPECT_EQ(b.from_coordinate("e7e8n").promote(), KNIGHT);
   EXPECT_EQ(b.from_coordinate("e7e8").promote(), NULL_KIND);

@@ -14,6 +14,7 @@
 #include "engine/eval.h"
 #include "engine/search.h"
 #include "frontend/session.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
@@ -68,14 +69,6 @@ bool is_legal(const Board& b, const Move& m) {
   return false;
 }
 
-Move generated(const Board& b, const std::string& text) {
-  const Move wanted = b.from_coordinate(text);
-  MoveList list(b);
-  for (int i = 0; i < list.count; ++i)
-    if (list[i] == wanted) return list[i];
-  ADD_FAILURE() << "no move " << text;
-  return NULL_MOVE;
-}
 
 void expect_default_time_control(const TimeControl& tc) {
   EXPECT_EQ(tc.mode, EXACT);

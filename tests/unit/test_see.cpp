@@ -5,19 +5,10 @@
 
 #include "core/board.h"
 #include "engine/search.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
-// The generated move that the coordinate text names (so that captured kinds
-// and the en-passant flag are those of the generator).
-Move generated(const Board& b, const std::string& text) {
-  const Move wanted = b.from_coordinate(text);
-  MoveList list(b);
-  for (int i = 0; i < list.count; ++i)
-    if (list[i] == wanted) return list[i];
-  ADD_FAILURE() << "no move " << text << " in " << b.to_fen();
-  return NULL_MOVE;
-}
 
 struct SeeCase {
   const char* what;
