@@ -105,12 +105,16 @@ void Search::check_deadline() {
   }
 }
 
+const int64_t FIXED_TIME_MARGIN = 50;
+
 uint64_t compute_deadline(const TimeControl& tc, uint64_t now) {
   // Signed 64-bit throughout: the 32-bit fields cannot overflow here, and a
   // negative amount larger than the clock does not wrap.
   int64_t amount;
   if (tc.mode == EXACT || tc.fixed_time >= 0)
-    amount = tc.fixed_time;
+    // A GUI flags a move that takes its whole fixed time: the time check every
+    // 64 nodes and writing the move cost a little more, so keep 50 ms back.
+    amount = int64_t(tc.fixed_time) - (tc.fixed_time >= 1000 ? FIXED_TIME_MARGIN : 0);
   else if (tc.moves_remaining <= 0)
     amount = (int64_t(tc.time_remaining) - 1000) / 25;
   else

@@ -250,14 +250,16 @@ struct DeadlineCase {
 };
 
 const DeadlineCase DEADLINE_CASES[] = {
-    {"fixed time", {EXACT, -1, -1, -1, 5000, -1, -1, -1}, 1000000, 1005000},
+    {"fixed time, less the 50 ms kept back", {EXACT, -1, -1, -1, 5000, -1, -1, -1}, 1000000, 1004950},
+    {"fixed time under a second: nothing kept back", {EXACT, -1, -1, -1, 999, -1, -1, -1}, 1000000,
+     1000999},
     {"moves to go", {CONVENTIONAL, 40, 300000, 0, -1, -1, 300000, 40}, 1000000, 1006666},
     {"ICS alike; base and increment play no part",
      {ICS, 40, 123, 99, -1, -1, 300000, 40}, 1000000, 1006666},
     {"no moves to go", {CONVENTIONAL, 0, 300000, 0, -1, -1, 300000, 0}, 1000000, 1011960},
     {"moves to go unset", {CONVENTIONAL, 0, 300000, 0, -1, -1, 300000, -1}, 1000000, 1011960},
     {"fixed time wins over the clock", {CONVENTIONAL, 40, 300000, 0, 2000, -1, 300000, 40},
-     1000000, 1002000},
+     1000000, 1001950},
     {"short clock: in the past", {CONVENTIONAL, 0, 0, 0, -1, -1, 500, 0}, 1000000, 999980},
     {"short clock near the epoch: clamped", {CONVENTIONAL, 0, 0, 0, -1, -1, 500, 0}, 10, 1},
     {"default: one millisecond ago", {EXACT, -1, -1, -1, -1, -1, -1, -1}, 1000, 999},
