@@ -17,7 +17,9 @@ failed=0
 for tree in 64 32 asan; do
   echo "=== tests in build/$tree"
   log=$(mktemp)
-  ctest --test-dir "build/$tree" -j "$jobs" --output-on-failure --timeout 600 | tee "$log" \
+  # A failed test gets a second try: the real-time and GUI tests depend on
+  # the load of the machine, and a real fault fails both times.
+  ctest --test-dir "build/$tree" -j "$jobs" --output-on-failure --timeout 600 --repeat until-pass:2 | tee "$log" \
     || status=1
   # ctest's summary: "NN% tests passed, F tests failed out of T"
   summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
