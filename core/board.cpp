@@ -114,9 +114,7 @@ Color Board::color_at(Square s) const {
 
 Bitboard Board::attacks(Color c) const {
   Bitboard own = by_color[c];
-  Bitboard pawns = own & by_kind[PAWN];
-  Bitboard set = c == WHITE ? ((pawns & NOT_H_FILE) << 9) | ((pawns & NOT_A_FILE) << 7)
-                            : ((pawns & NOT_H_FILE) >> 7) | ((pawns & NOT_A_FILE) >> 9);
+  Bitboard set = pawn_attacks(own & by_kind[PAWN], c);
   for (Bitboard b = own & by_kind[KNIGHT]; b; b &= b - 1) set |= knight_attacks[first_bit(b)];
   for (Bitboard b = own & by_kind[ROOK]; b; b &= b - 1) set |= rook_reach(first_bit(b));
   for (Bitboard b = own & by_kind[BISHOP]; b; b &= b - 1) set |= bishop_reach(first_bit(b));

@@ -59,6 +59,12 @@ inline int pop_count(Bitboard b) { return __builtin_popcountll(b); }
 const Bitboard NOT_A_FILE = 0xFEFEFEFEFEFEFEFEULL;
 const Bitboard NOT_H_FILE = 0x7F7F7F7F7F7F7F7FULL;
 
+// The squares that pawns of colour c attack (their diagonal targets).
+inline Bitboard pawn_attacks(Bitboard pawns, Color c) {
+  return c == WHITE ? ((pawns & NOT_A_FILE) << 7) | ((pawns & NOT_H_FILE) << 9)
+                    : ((pawns & NOT_H_FILE) >> 7) | ((pawns & NOT_A_FILE) >> 9);
+}
+
 // ---- Precomputed tables (built once by init_tables) -----------------------
 
 extern Bitboard masks_0[64];

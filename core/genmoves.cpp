@@ -6,12 +6,6 @@
 
 namespace {
 
-// The diagonal targets of one pawn (a single bit p) of colour c.
-inline Bitboard pawn_diagonals(Bitboard p, Color c) {
-  return c == WHITE ? ((p & NOT_A_FILE) << 7) | ((p & NOT_H_FILE) << 9)
-                    : ((p & NOT_H_FILE) >> 7) | ((p & NOT_A_FILE) >> 9);
-}
-
 // The en-passant square as a target, only when the pawn that made the
 // double step stands behind it (a FEN can name a square without one).
 inline Bitboard ep_target(const Board& b, Color side, Bitboard diagonals) {
@@ -51,7 +45,7 @@ void gen_pawn_moves(const Board& b, MoveList& list, Color side) {
   for (Bitboard pawns = b.pieces(side, PAWN); pawns; pawns &= pawns - 1) {
     Square from = first_bit(pawns);
     Bitboard p = masks_0[from];
-    Bitboard diagonals = pawn_diagonals(p, side);
+    Bitboard diagonals = pawn_attacks(p, side);
     Bitboard targets = (diagonals & enemy) | ep_target(b, side, diagonals);
     if (!CAPTURES_ONLY) {
       if (side == WHITE) {
@@ -143,5 +137,5 @@ bool in_check(const Board& b, Color c) {
   if (b.bishop_reach(k) & enemy & (b.by_kind[BISHOP] | b.by_kind[QUEEN])) return true;
   if (knight_attacks[k] & enemy & b.by_kind[KNIGHT]) return true;
   if (king_attacks[k] & enemy & b.by_kind[KING]) return true;
-  return pawn_diagonals(enemy & b.by_kind[PAWN], opposite(c)) & kings & masks_0[k];
+  return pawn_attacks(enemy & b.by_kind[PAWN], opposite(c)) & kings & masks_0[k];
 }

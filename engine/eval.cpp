@@ -130,7 +130,7 @@ int Eval::rooks(Color c) const {
 
 int Eval::knight_outposts(Color c) const {
   Bitboard outposts = c == WHITE ? masks_0[C5] | masks_0[F5] : masks_0[C4] | masks_0[F4];
-  Bitboard guarded = pawn_capture_set(board.pieces(c, PAWN), c);
+  Bitboard guarded = pawn_attacks(board.pieces(c, PAWN), c);
   return 25 * pop_count(board.pieces(c, KNIGHT) & outposts & guarded);
 }
 

@@ -54,9 +54,3 @@ struct Eval {
 };
 
 extern const int8_t king_square_table[3][64];
-
-// The squares the given pawns of colour c attack (guard).
-inline Bitboard pawn_capture_set(Bitboard pawns, Color c) {
-  if (c == WHITE) return ((pawns & NOT_A_FILE) << 7) | ((pawns & NOT_H_FILE) << 9);
-  return ((pawns & NOT_H_FILE) >> 7) | ((pawns & NOT_A_FILE) >> 9);
-}

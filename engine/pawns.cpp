@@ -26,7 +26,7 @@ Bitboard backward_pawns(const Board& b, Color c, Bitboard own, Bitboard enemy) {
     if (b.pawn_file_count[them][file_of(sq)] == 0) candidates |= masks_0[sq];
   }
   Bitboard stops = c == WHITE ? candidates << 8 : candidates >> 8;
-  stops &= ~pawn_capture_set(own, c);
+  stops &= ~pawn_attacks(own, c);
   Bitboard enemy_reach = 0;
   for (Bitboard set = enemy; set;) {
     Square sq = first_bit(set);
