@@ -14,12 +14,6 @@ namespace {
 const int16_t ASPIRATION = 15;
 const int16_t INFINITE_SCORE = 30000;
 
-inline uint64_t power_of_two(int n) { return uint64_t(1) << std::min(std::max(n, 0), 30); }
-
-inline bool extends(bool check, const Move& m) {
-  return check || (m.kind() == PAWN && (rank_of(m.to) == 6 || rank_of(m.to) == 1));
-}
-
 // 100 * part / whole, or 0 when there is nothing to divide by.
 inline double rate(uint64_t part, uint64_t whole) {
   return whole == 0 ? 0.0 : 100.0 * double(part) / double(whole);
@@ -146,7 +140,7 @@ int16_t Search::search_root(const Board& b, int depth, MoveList& pv, int16_t pre
     Board copy = b;
     child.count = 0;
     if (!copy.apply(m)) continue;
-    const int e = extends(check, m) ? 1 : 0;
+    const int e = check || is_pawn_to_seventh(m) ? 1 : 0;
     stats[STAT_EXT] += e;
     const int cd = depth - 1 + e;
     int16_t v;
@@ -163,12 +157,7 @@ int16_t Search::search_root(const Board& b, int depth, MoveList& pv, int16_t pre
     pv.count = 0;
     pv.push(m);
     for (int i = 0; i < child.count; ++i) pv.push(child[i]);
-    history[m.from][m.to] += power_of_two(depth);
-    history_max = std::max(history_max, history[m.from][m.to]);
-    if (v > MATE_BOUND) {
-      mate_history[m.from][m.to] -= 1;
-      mate_history_max = std::max(mate_history_max, mate_history[m.from][m.to]);
-    }
+    reward_best_move(m, depth, 0, v);
   }
   if (pv.count > 0) store_root(b, depth, pv, best);
   return best;

@@ -20,10 +20,6 @@ inline void set_pv(MoveList& pv, const Move& m, const MoveList& child) {
   for (int i = 0; i < child.count; ++i) pv.push(child[i]);
 }
 
-inline bool to_seventh_or_second(const Move& m) {
-  return m.kind() == PAWN && (rank_of(m.to) == 6 || rank_of(m.to) == 1);
-}
-
 }  // namespace
 
 int16_t Search::search(const Board& b, int depth, int ply, MoveList& pv, int16_t alpha,
@@ -75,16 +71,17 @@ int16_t Search::search(const Board& b, int depth, int ply, MoveList& pv, int16_t
     slot.bound = score <= alpha ? BOUND_UPPER : score >= beta ? BOUND_LOWER : BOUND_EXACT;
   }
 
-  if (pv.count > 0) {
-    const Square f = pv[0].from, d = pv[0].to;
-    history[f][d] += power_of_two(depth);
-    history_max = std::max(history_max, history[f][d]);
-    if (score > MATE_BOUND) {
-      mate_history[f][d] -= power_of_two(ply);
-      mate_history_max = std::max(mate_history_max, mate_history[f][d]);
-    }
-  }
+  if (pv.count > 0) reward_best_move(pv[0], depth, ply, score);
   return score;
+}
+
+void Search::reward_best_move(const Move& m, int depth, int ply, int score) {
+  history[m.from][m.to] += power_of_two(depth);
+  history_max = std::max(history_max, history[m.from][m.to]);
+  if (score > MATE_BOUND) {
+    mate_history[m.from][m.to] -= power_of_two(ply);
+    mate_history_max = std::max(mate_history_max, mate_history[m.from][m.to]);
+  }
 }
 
 int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, int16_t alpha,
@@ -133,7 +130,7 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
     ++legal;
     const int16_t value = int16_t(material + see(b, m));
     const bool gives_check = in_check(copy, copy.to_move());
-    const int extend = check || to_seventh_or_second(m) ? 1 : 0;
+    const int extend = check || is_pawn_to_seventh(m) ? 1 : 0;
     stats[STAT_EXT] += extend;
 
     if (!extend && !check && !gives_check && !raised && m.promote() == NULL_KIND) {

@@ -135,9 +135,18 @@ struct Search {
                        int16_t beta, bool null_ok);
   int16_t qsearch(const Board& b, int qdepth, int ply, int16_t alpha, int16_t beta);
   void update_killers(int ply, const Move& m, int16_t v);
+  // Raises the history of a node's best move; lowers its mate history when
+  // the score mates.
+  void reward_best_move(const Move& m, int depth, int ply, int score);
 };
 
 extern Search global_search;
+
+// A move that the search extends besides any move out of check: a pawn
+// reaching its seventh rank (rank index 6 for white, 1 for black).
+inline bool is_pawn_to_seventh(const Move& m) {
+  return m.kind() == PAWN && (rank_of(m.to) == 6 || rank_of(m.to) == 1);
+}
 
 // The engine's move in the game position, with the clock update.
 Move find_game_move();
