@@ -85,33 +85,31 @@ int16_t Eval::evaluate() {
   return int16_t(board.side_to_move == WHITE ? sum : -sum);
 }
 
+namespace {
+
+// Squares a slider reaches, from the count tables (first blocker included).
+inline int straight_mobility(const Board& b, Square sq) {
+  return rank_mobility[rank_index(sq, b.occupied)] + file_mobility[file_index(sq, b.occupied_90)];
+}
+inline int diagonal_mobility(const Board& b, Square sq) {
+  return diag_45_mobility[diag_45_index(sq, b.occupied_45)] +
+         diag_135_mobility[diag_135_index(sq, b.occupied_135)];
+}
+
+}  // namespace
+
 int Eval::mobility(Color c) const {
   const Board& b = board;
   int score = 0;
-  for (Bitboard set = b.pieces(c, ROOK); set;) {
-    Square sq = first_bit(set);
-    clear_bit(set, sq);
-    score += 4 * (rank_mobility[rank_index(sq, b.occupied)] +
-                  file_mobility[file_index(sq, b.occupied_90)]);
-  }
-  for (Bitboard set = b.pieces(c, KNIGHT); set;) {
-    Square sq = first_bit(set);
-    clear_bit(set, sq);
-    score += 6 * knight_mobility[sq];
-  }
-  for (Bitboard set = b.pieces(c, BISHOP); set;) {
-    Square sq = first_bit(set);
-    clear_bit(set, sq);
-    score += 8 * (diag_45_mobility[diag_45_index(sq, b.occupied_45)] +
-                  diag_135_mobility[diag_135_index(sq, b.occupied_135)]);
-  }
-  for (Bitboard set = b.pieces(c, QUEEN); set;) {
-    Square sq = first_bit(set);
-    clear_bit(set, sq);
-    score += 4 * (rank_mobility[rank_index(sq, b.occupied)] +
-                  file_mobility[file_index(sq, b.occupied_90)] +
-                  diag_45_mobility[diag_45_index(sq, b.occupied_45)] +
-                  diag_135_mobility[diag_135_index(sq, b.occupied_135)]);
+  for (Bitboard set = b.pieces(c, ROOK); set; set &= set - 1)
+    score += 4 * straight_mobility(b, first_bit(set));
+  for (Bitboard set = b.pieces(c, KNIGHT); set; set &= set - 1)
+    score += 6 * knight_mobility[first_bit(set)];
+  for (Bitboard set = b.pieces(c, BISHOP); set; set &= set - 1)
+    score += 8 * diagonal_mobility(b, first_bit(set));
+  for (Bitboard set = b.pieces(c, QUEEN); set; set &= set - 1) {
+    const Square sq = first_bit(set);
+    score += 4 * (straight_mobility(b, sq) + diagonal_mobility(b, sq));
   }
   return score;
 }
