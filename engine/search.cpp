@@ -128,12 +128,13 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
     Board copy = b;
     if (!copy.apply(m)) continue;
     ++legal;
-    const int16_t value = int16_t(material + see(b, m));
     const bool gives_check = in_check(copy, copy.to_move());
     const int extend = check || is_pawn_to_seventh(m) ? 1 : 0;
     stats[STAT_EXT] += extend;
 
-    if (!extend && !check && !gives_check && !raised && m.promote() == NULL_KIND) {
+    if (d <= 3 && !extend && !check && !gives_check && !raised && m.promote() == NULL_KIND) {
+      // The exchange value costs board copies: only the pruning tests read it.
+      const int16_t value = int16_t(material + see(b, m));
       if (d == 1) {
         if (value + 300 < alpha) {
           ++stats[STAT_FUT];
