@@ -38,6 +38,11 @@ void count_piece(double table[6][64], Kind k, Square relative) {
   table[k][relative ^ 7] += 1;
 }
 
+// Without this a missing file would look like an empty collection.
+void report_unopened(const std::string& path) {
+  std::cerr << "Cannot open PGN file: " << path << "\n";
+}
+
 double score_or_zero(double p) {
   const double s = probability_to_score(p);
   return is_nan(s) ? 0 : s;
@@ -73,7 +78,7 @@ void PsqStats::add_games() {
   }
 }
 
-void PsqStats::add_position(const Board& b, PgnGame game) {
+void PsqStats::add_position(const Board& b, const PgnGame& game) {
   const int32_t r = game.result;
   positions += 4;
   for (Color side = WHITE; side <= BLACK; ++side) {
@@ -135,6 +140,10 @@ void PsqStats::print_tables() {
 
 void gen_psq(const std::string& path) {
   PsqStats stats(path);
+  if (!stats.reader.file) {
+    report_unopened(path);
+    return;
+  }
   stats.print_tables();
 }
 
@@ -208,9 +217,10 @@ double probability_to_score(double p) { return std::log(p / (1 - p)) / 0.01182; 
 
 namespace {
 
-// Counts the balances of the positions reached by a run of quiet moves, from
-// the point of view of the side that won (or both sides of a drawn game).
-void add_balances(const PgnGame& game, Histogram& won, Histogram& lost, Histogram& drawn) {
+// Counts the balances of the positions reached by a run of quiet moves of a
+// decisive game, from the point of view of the side that won and of the side
+// that lost.
+void add_balances(const PgnGame& game, Histogram& won, Histogram& lost) {
   Board board;
   if (!game_start(game, board)) return;
   int quiet_moves = 0;
@@ -219,16 +229,9 @@ void add_balances(const PgnGame& game, Histogram& won, Histogram& lost, Histogra
       quiet_moves = 0;
     } else if (++quiet_moves >= QUIET_RUN) {
       const int64_t v = board.material;
-      if (game.result == WHITE) {
-        won.increment(v);
-        lost.increment(-v);
-      } else if (game.result == BLACK) {
-        won.increment(-v);
-        lost.increment(v);
-      } else {
-        drawn.increment(v);
-        drawn.increment(-v);
-      }
+      const int64_t winner_ahead = game.result == WHITE ? v : -v;
+      won.increment(winner_ahead);
+      lost.increment(-winner_ahead);
     }
     if (!board.apply(m)) return;
   }
@@ -237,15 +240,20 @@ void add_balances(const PgnGame& game, Histogram& won, Histogram& lost, Histogra
 }  // namespace
 
 void gen_mstats(const std::string& path) {
-  Histogram won, lost, drawn;
   PgnReader reader;
   reader.open(path.c_str());
-  while (reader.file) {
+  if (!reader.file) {
+    report_unopened(path);
+    return;
+  }
+  // The drawn histogram stays empty: the shares are of decisive games only,
+  // and a draw (or a game without a result) says nothing about who converts
+  // a material edge.
+  Histogram won, lost, drawn;
+  for (;;) {
     const PgnGame game = reader.read_game();
     if (reader.state == PGN_NO_MORE_GAMES) break;
-    // A game that gives no result tells nothing about the balances.
-    if (game.result == WHITE || game.result == BLACK || game.result == -1)
-      add_balances(game, won, lost, drawn);
+    if (game.result == WHITE || game.result == BLACK) add_balances(game, won, lost);
   }
   won.smooth_good_turing();
   lost.smooth_good_turing();
@@ -258,5 +266,5 @@ void gen_mstats(const std::string& path) {
       std::cout << std::setw(PRINT_WIDTH_MSTATS) << v << std::setw(PRINT_WIDTH_MSTATS) << w / t
                 << "\n";
   }
-  if (reader.file) reader.close();
+  reader.close();
 }

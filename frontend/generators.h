@@ -20,7 +20,7 @@ struct PsqStats {
 
   explicit PsqStats(const std::string& path);
   void add_games();
-  void add_position(const Board& b, PgnGame game);
+  void add_position(const Board& b, const PgnGame& game);
   void print_kind(Kind k);
   void print_tables();
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/generators.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
@@ -249,33 +250,85 @@ TEST(GenPsq, PrintsTheHandComputedValues) {
   EXPECT_EQ("      0,    0,    0,    0,    0,    0,    0,    0", pawn[7]);  // no comma at the end
 }
 
-TEST(GenMstats, PrintsTheSmoothedShares) {
-  // Positions after five quiet moves, by balance (white minus black):
-  //   scholar's mate, white won at 0 twice: won {0: 2}, lost {0: 2};
-  //   the castling game, black won at -100 three times: won {100: 3}, lost {-100: 3};
-  //   the FEN game, white won at +200 once: won {200: 1}, lost {-200: 1};
-  //   the drawn games: 0 twice (each at v and -v) and +100 once: drawn {-100: 1, 0: 4, 100: 1}.
-  // Won: counts of counts {1: 1, 2: 1, 3: 1} average to 1, 1, 1: slope 0, so
-  //   r becomes r + 1: {0: 3, 100: 4, 200: 2}.  Lost likewise {-200: 2, -100: 4, 0: 3}.
-  // Drawn: slope -0.5 (see SmoothGoodTuring): {-100: 1.41421, 0: 4.47214, 100: 1.41421}.
-  // Shares: 0: 3 / (3 + 3 + 4.47214) = 0.28648; 100: 4 / (4 + 1.41421) = 0.73880;
-  //   200: 2 / 2 = 1.  Where the won value is 0 no line is written.
+// Standard output and standard error of one generator run.
+struct GenOutput {
+  std::string out, err;
+};
+
+GenOutput run_generator(void (*generator)(const std::string&), const std::string& path) {
   CoutFormatGuard guard;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  gen_mstats(SMALL_PGN);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(
-      "         0    0.2865\n"
-      "       100    0.7388\n"
-      "       200    1.0000\n",
-      testing::internal::GetCapturedStdout());
+  generator(path);
+  GenOutput o;
+  o.err = testing::internal::GetCapturedStderr();
+  o.out = testing::internal::GetCapturedStdout();
+  return o;
 }
 
-TEST(GenMstats, PathThatCannotBeOpenedPrintsNothing) {
-  testing::internal::CaptureStdout();
-  gen_mstats("/nonexistent/none.pgn");
-  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+TEST(GenMstats, PrintsTheSmoothedSharesOfDecisiveGames) {
+  // Positions after five quiet moves, by balance (white minus black), seen
+  // from the winner (won) and from the loser (lost):
+  //   scholar's mate, white won: e4 e5 Bc4 Nc6 are quiet, so the positions
+  //     before Qh5 and before Nf6 count, both at 0; Qxf7# captures.
+  //     won {0: 2}, lost {0: 2}.
+  //   the castling game, black won: dxe4 restarts the run, then Nf3 Nf6 Bc4
+  //     e6 are quiet, so the positions before O-O, Be7 and d3 count, white a
+  //     pawn down (-100): won {100: 3}, lost {-100: 3}.
+  //   the fool's mate has only four moves; the broken game has no result.
+  //   the FEN game, white won: before Kb4 white is two pawns up (+200):
+  //     won {200: 1}, lost {-200: 1}.
+  //   the two drawn games add nothing.
+  // Won {0: 2, 100: 3, 200: 1}: counts of counts {1: 1, 2: 1, 3: 1}, averaged
+  //   to 1/1, 2*1/2, 1/1 = {1: 1, 2: 1, 3: 1}; ln 1 = 0 everywhere, so the
+  //   slope is 0 and every r becomes r * (1 + 1/r)^1 = r + 1:
+  //   {0: 3, 100: 4, 200: 2}.  Lost likewise {-200: 2, -100: 4, 0: 3}.
+  // Drawn stays empty.  Shares w / (won + lost + drawn), where w > 0:
+  //   0: 3 / (3 + 3) = 0.5; 100: 4 / 4 = 1; 200: 2 / 2 = 1.
+  //   -200 and -100 have no won value and give no line.
+  const GenOutput o = run_generator(gen_mstats, SMALL_PGN);
+  EXPECT_EQ(
+      "         0    0.5000\n"
+      "       100    1.0000\n"
+      "       200    1.0000\n",
+      o.out);
+  EXPECT_NE(std::string::npos, o.err.find("Parse error reading PGN:from_san: failed parsing Ke3"));
+}
+
+TEST(GenMstats, DrawnGamesChangeNoShare) {
+  // The decisive games of the small collection, with draws full of quiet
+  // positions at 0 and +100 before, between and after them.
+  const std::string decisive[] = {
+      "[Result \"1-0\"]\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n\n",
+      "[Result \"0-1\"]\n1. e4 d5 2. Nc3 dxe4 3. Nf3 Nf6 4. Bc4 e6 5. O-O Be7 6. d3 0-1\n\n",
+      "[FEN \"4k3/8/8/8/8/8/PP6/4K3 w - - 0 1\"]\n[Result \"1-0\"]\n"
+      "1. Kd2 Kd7 2. Kc3 Kc6 3. Kb4 1-0\n\n",
+  };
+  const std::string draw =
+      "[Result \"1/2-1/2\"]\n1. e4 d5 2. exd5 Nf6 3. Nf3 Bg4 4. Be2 e6 5. O-O Be7 1/2-1/2\n\n"
+      "[Result \"1/2-1/2\"]\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 1/2-1/2\n\n";
+  const PgnFile decisive_only(decisive[0] + decisive[1] + decisive[2]);
+  const PgnFile with_draws(draw + decisive[0] + draw + decisive[1] + decisive[2] + draw);
+  const GenOutput expected = run_generator(gen_mstats, decisive_only.path);
+  const GenOutput actual = run_generator(gen_mstats, with_draws.path);
+  EXPECT_EQ("         0    0.5000\n"
+            "       100    1.0000\n"
+            "       200    1.0000\n",
+            expected.out);
+  EXPECT_EQ(expected.out, actual.out);
+  EXPECT_EQ("", actual.err);
+}
+
+TEST(Generators, PathThatCannotBeOpenedIsReported) {
+  const struct {
+    const char* name;
+    void (*generator)(const std::string&);
+  } cases[] = {{"genpsq", gen_psq}, {"genmstats", gen_mstats}};
+  for (const auto& c : cases) {
+    const GenOutput o = run_generator(c.generator, "/nonexistent/none.pgn");
+    EXPECT_EQ("", o.out) << c.name;
+    EXPECT_EQ("Cannot open PGN file: /nonexistent/none.pgn\n", o.err) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "core/board.h"
@@ -20,3 +23,18 @@ inline Move generated(const Board& b, const std::string& text) {
   ADD_FAILURE() << "no generated move " << text << " in " << b.to_fen();
   return NULL_MOVE;
 }
+
+// A file holding exactly the given bytes, removed again at the end of the test.
+struct PgnFile {
+  std::string path;
+  explicit PgnFile(const std::string& text) {
+    static int serial = 0;
+    // The process id keeps tests that run side by side apart.
+    path = testing::TempDir() + "pgn_test_" + std::to_string(getpid()) + "_" +
+           std::to_string(++serial) + ".pgn";
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  ~PgnFile() { remove(path.c_str()); }
+};

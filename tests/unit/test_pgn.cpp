@@ -5,28 +5,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "frontend/pgn.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
-
-// A file holding exactly the given bytes, removed again at the end of the test.
-struct PgnFile {
-  std::string path;
-  explicit PgnFile(const std::string& text) {
-    static int serial = 0;
-    // The process id keeps tests that run side by side apart.
-    path = testing::TempDir() + "pgn_test_" + std::to_string(getpid()) + "_" +
-           std::to_string(++serial) + ".pgn";
-    FILE* f = fopen(path.c_str(), "wb");
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  ~PgnFile() { remove(path.c_str()); }
-};
 
 struct ReadResult {
   PgnGame game;
