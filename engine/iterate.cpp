@@ -33,7 +33,7 @@ Move find_game_move() {
   const uint64_t start = now_ms();
   MoveList pv;
   global_search.run(game_board, 99, pv);
-  const Move m = pv.count > 0 ? pv[0] : NULL_MOVE;
+  const Move m = global_search.move_to_play(game_board, pv);
   update_clock(global_search.time_control, now_ms() - start);
   return m;
 }
@@ -42,7 +42,7 @@ Move find_game_move() {
 Move Search::find_move(const Board& b, int32_t depth) {
   MoveList pv;
   run(b, std::min(depth, int32_t(MAX_PLY)), pv);
-  return pv.count > 0 ? pv[0] : NULL_MOVE;
+  return move_to_play(b, pv);
 }
 
 int16_t Search::run(const Board& b, int32_t depth, MoveList& pv) {
@@ -84,6 +84,8 @@ int16_t Search::iterative_deepening(const Board& b, int32_t depth, MoveList& pv)
       std::cout << "Ply    Eval    Time     Nodes    QNodes   Principal Variation" << std::endl;
   }
 
+  root_hash = b.hash;
+  root_move = NULL_MOVE;
   MoveList line;
   try {
     for (int d = 1; d <= depth; ++d) {
@@ -92,7 +94,6 @@ int16_t Search::iterative_deepening(const Board& b, int32_t depth, MoveList& pv)
       nodes = 0;
       iteration_start = now_ms();
       nodes = 1;
-      deadline_armed = d > 1;
       const int16_t score = search_root(b, d, line, previous);
       if (line.count == 0) break;  // no legal move: nothing to deepen
       pv = line;
@@ -112,11 +113,26 @@ int16_t Search::iterative_deepening(const Board& b, int32_t depth, MoveList& pv)
   } catch (int) {
     // The deadline passed: the last completed iteration stands.
   }
-  deadline_armed = 1;
 
   if (verbose) print_statistics();
   rt = saved_rt;
   return previous;
+}
+
+Move Search::move_to_play(const Board& b, const MoveList& pv) {
+  if (pv.count > 0) return pv[0];
+  // No iteration completed (the deadline came first, or depth 0).
+  if (root_hash == b.hash && root_move != NULL_MOVE) return root_move;
+  const TTEntry& slot = tt[tt_index(b.hash)];
+  const bool known = slot.key == b.hash && slot.bound != BOUND_NONE;
+  MoveList list;
+  gen_moves(b, list);
+  order_moves_with(b, 0, list, known ? slot.best_move : NULL_MOVE);
+  for (int i = 0; i < list.count; ++i) {
+    Board copy = b;
+    if (copy.apply(list[i])) return list[i];
+  }
+  return NULL_MOVE;
 }
 
 int16_t Search::search_root(const Board& b, int depth, MoveList& pv, int16_t previous) {
@@ -157,6 +173,7 @@ int16_t Search::search_root(const Board& b, int depth, MoveList& pv, int16_t pre
     pv.count = 0;
     pv.push(m);
     for (int i = 0; i < child.count; ++i) pv.push(child[i]);
+    root_move = m;
     reward_best_move(m, depth, 0, v);
   }
   if (pv.count > 0) store_root(b, depth, pv, best);

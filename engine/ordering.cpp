@@ -72,7 +72,10 @@ void Search::order_moves(const Board& b, int ply, MoveList& list) {
   } else {
     ++tt_misses;
   }
+  order_moves_with(b, ply, list, hash_move);
+}
 
+void Search::order_moves_with(const Board& b, int ply, MoveList& list, const Move& hash_move) {
   const Color side = b.to_move();
   const bool back_two = ply >= 3;
   int32_t scores[256];

@@ -178,6 +178,7 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
     if (v > alpha) {
       alpha = v;
       set_pv(pv, m, child);
+      if (ply == 0 && b.hash == root_hash) root_move = m;
       if (v >= beta) {
         if (i > 0) update_killers(ply, m, v);
         break;
