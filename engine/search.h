@@ -128,11 +128,14 @@ struct Search {
   int16_t run(const Board& b, int32_t depth, MoveList& pv);
   int16_t iterative_deepening(const Board& b, int32_t depth, MoveList& pv);
   int16_t search_root(const Board& b, int depth, MoveList& pv, int16_t previous);
+  // Writes the slot for key, counting the store and a collision with another
+  // position.  A mate score goes in as a distance from the node at ply.
+  void tt_store(TTEntry& slot, HashKey key, const Move& best, int score, int depth, int ply,
+                Bound bound);
   // The first move of pv; for a search of b that completed no iteration,
   // root_move, else the first legal move of the ordered root list, counting
   // no table probe.  NULL_MOVE when b has no legal move.
   Move move_to_play(const Board& b, const MoveList& pv);
-  void store_root(const Board& b, int depth, const MoveList& pv, int16_t score);
   void print_thinking(const Board& b, int depth, int16_t score, const MoveList& pv);
   void print_statistics();
 
@@ -154,6 +157,13 @@ extern Search global_search;
 // reaching its seventh rank (rank index 6 for white, 1 for black).
 inline bool is_pawn_to_seventh(const Move& m) {
   return m.kind() == PAWN && (rank_of(m.to) == 6 || rank_of(m.to) == 1);
+}
+
+// pv = m followed by the child's line (a list keeps at most 255 moves).
+inline void set_pv(MoveList& pv, const Move& m, const MoveList& child) {
+  pv.count = 0;
+  pv.push(m);
+  for (int i = 0; i < child.count; ++i) pv.push(child[i]);
 }
 
 // The engine's move in the game position, with the clock update.
