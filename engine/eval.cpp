@@ -47,7 +47,11 @@ inline int open_file_bonus(int own_pawns, int open, int half_open) {
 
 }  // namespace
 
-Eval::Eval(const Board& b) : board(b), majors{0, 0}, minors{0, 0} { count_pieces(); }
+// The phase is fixed by the pieces, so it is known before any term is read.
+Eval::Eval(const Board& b) : board(b), majors{0, 0}, minors{0, 0} {
+  count_pieces();
+  phase = game_phase();
+}
 
 void Eval::count_pieces() {
   for (Color c = WHITE; c <= BLACK; ++c) {
@@ -66,7 +70,6 @@ bool Eval::insufficient_material() const {
 }
 
 int16_t Eval::evaluate() {
-  phase = game_phase();
   if (insufficient_material()) return 0;
   int32_t sum = board.material + board.psq[WHITE] - board.psq[BLACK];
   sum += board.side_to_move == WHITE ? 10 : -10;

@@ -34,7 +34,7 @@ struct Eval {
   static constexpr const int8_t (&piece_square_table)[6][64] = ::piece_square_table;
 
   Board board;
-  int32_t phase;
+  int32_t phase;  // 0 middle game, 2 endgame; set by the constructor
   int32_t majors[2];
   int32_t minors[2];
 

@@ -7,12 +7,10 @@
 
 #include "engine/eval.h"
 #include "engine/search.h"
+#include "engine/search_params.h"
 #include "frontend/session.h"
 
 namespace {
-
-const int16_t ASPIRATION = 15;
-const int16_t INFINITE_SCORE = 30000;
 
 // 100 * part / whole, or 0 when there is nothing to divide by.
 inline double rate(uint64_t part, uint64_t whole) {
@@ -21,9 +19,9 @@ inline double rate(uint64_t part, uint64_t whole) {
 
 void print_histogram(const char* label, const uint64_t* slots) {
   uint64_t sum = 0;
-  for (int i = 0; i < 10; ++i) sum += slots[i];
+  for (int i = 0; i < HISTOGRAM_SLOTS; ++i) sum += slots[i];
   std::cout << label;
-  for (int i = 0; i < 10; ++i) std::cout << rate(slots[i], sum) << "% ";
+  for (int i = 0; i < HISTOGRAM_SLOTS; ++i) std::cout << rate(slots[i], sum) << "% ";
   std::cout << std::endl;
 }
 
@@ -32,8 +30,8 @@ void print_histogram(const char* label, const uint64_t* slots) {
 Move find_game_move() {
   const uint64_t start = now_ms();
   MoveList pv;
-  global_search.run(game_board, 99, pv);
-  const Move m = pv.count > 0 ? pv[0] : NULL_MOVE;
+  global_search.run(game_board, GAME_SEARCH_DEPTH, pv);
+  const Move m = global_search.move_to_play(game_board, pv);
   update_clock(global_search.time_control, now_ms() - start);
   return m;
 }
@@ -42,24 +40,25 @@ Move find_game_move() {
 Move Search::find_move(const Board& b, int32_t depth) {
   MoveList pv;
   run(b, std::min(depth, int32_t(MAX_PLY)), pv);
-  return pv.count > 0 ? pv[0] : NULL_MOVE;
+  return move_to_play(b, pv);
 }
 
 int16_t Search::run(const Board& b, int32_t depth, MoveList& pv) {
-  history_max >>= 2;
-  mate_history_max >>= 2;
+  history_max >>= HISTORY_AGEING_SHIFT;
+  mate_history_max >>= HISTORY_AGEING_SHIFT;
   for (int f = 0; f < 64; ++f)
     for (int t = 0; t < 64; ++t) {
-      history[f][t] >>= 2;
-      mate_history[f][t] >>= 2;
+      history[f][t] >>= HISTORY_AGEING_SHIFT;
+      mate_history[f][t] >>= HISTORY_AGEING_SHIFT;
     }
   // The root of this search is two plies below the last one's.
-  for (int j = 0; j < MAX_PLY - 2; ++j) {
-    killers[j] = killers[j + 2];
-    killers2[j] = killers2[j + 2];
-    mate_killers[j] = mate_killers[j + 2];
+  const int kept = MAX_PLY - KILLER_SHIFT_PLIES;
+  for (int j = 0; j < kept; ++j) {
+    killers[j] = killers[j + KILLER_SHIFT_PLIES];
+    killers2[j] = killers2[j + KILLER_SHIFT_PLIES];
+    mate_killers[j] = mate_killers[j + KILLER_SHIFT_PLIES];
   }
-  for (int j = MAX_PLY - 2; j < MAX_PLY; ++j) killers[j] = killers2[j] = mate_killers[j] = NULL_MOVE;
+  for (int j = kept; j < MAX_PLY; ++j) killers[j] = killers2[j] = mate_killers[j] = NULL_MOVE;
 
   reset_statistics();
   stopped = 0;
@@ -84,6 +83,8 @@ int16_t Search::iterative_deepening(const Board& b, int32_t depth, MoveList& pv)
       std::cout << "Ply    Eval    Time     Nodes    QNodes   Principal Variation" << std::endl;
   }
 
+  root_hash = b.hash;
+  root_move = NULL_MOVE;
   MoveList line;
   try {
     for (int d = 1; d <= depth; ++d) {
@@ -92,7 +93,6 @@ int16_t Search::iterative_deepening(const Board& b, int32_t depth, MoveList& pv)
       nodes = 0;
       iteration_start = now_ms();
       nodes = 1;
-      deadline_armed = d > 1;
       const int16_t score = search_root(b, d, line, previous);
       if (line.count == 0) break;  // no legal move: nothing to deepen
       pv = line;
@@ -112,19 +112,35 @@ int16_t Search::iterative_deepening(const Board& b, int32_t depth, MoveList& pv)
   } catch (int) {
     // The deadline passed: the last completed iteration stands.
   }
-  deadline_armed = 1;
 
   if (verbose) print_statistics();
   rt = saved_rt;
   return previous;
 }
 
+Move Search::move_to_play(const Board& b, const MoveList& pv) {
+  if (pv.count > 0) return pv[0];
+  // No iteration completed (the deadline came first, or depth 0).
+  if (root_hash == b.hash && root_move != NULL_MOVE) return root_move;
+  const TTEntry& slot = tt[tt_index(b.hash)];
+  const bool known = slot.key == b.hash && slot.bound != BOUND_NONE;
+  MoveList list;
+  gen_moves(b, list);
+  order_moves_with(b, 0, list, known ? slot.best_move : NULL_MOVE);
+  for (int i = 0; i < list.count; ++i) {
+    Board copy = b;
+    if (copy.apply(list[i])) return list[i];
+  }
+  return NULL_MOVE;
+}
+
 int16_t Search::search_root(const Board& b, int depth, MoveList& pv, int16_t previous) {
-  const int16_t alpha = int16_t(previous - ASPIRATION), beta = int16_t(previous + ASPIRATION);
+  const int16_t alpha = int16_t(previous - ASPIRATION_WINDOW);
+  const int16_t beta = int16_t(previous + ASPIRATION_WINDOW);
   const int16_t s = search(b, depth, 0, pv, alpha, beta, true);
   if (alpha < s && s < beta && pv.count > 0) {
     ++stats[STAT_ASP];
-    store_root(b, depth, pv, s);
+    tt_store(tt[tt_index(b.hash)], b.hash, pv[0], s, depth, 0, BOUND_EXACT);
     return s;
   }
 
@@ -133,7 +149,7 @@ int16_t Search::search_root(const Board& b, int depth, MoveList& pv, int16_t pre
   gen_moves(b, list);
   order_moves(b, 0, list);
   const bool check = in_check(b, b.to_move());
-  int16_t best = -INFINITE_SCORE;
+  int16_t best = int16_t(-INFINITE_SCORE);
   MoveList child;
   for (int j = 0; j < list.count; ++j) {
     const Move m = list[j];
@@ -154,24 +170,13 @@ int16_t Search::search_root(const Board& b, int depth, MoveList& pv, int16_t pre
     }
     if (v <= best) continue;
     best = v;
-    pv.count = 0;
-    pv.push(m);
-    for (int i = 0; i < child.count; ++i) pv.push(child[i]);
+    set_pv(pv, m, child);
+    root_move = m;
     reward_best_move(m, depth, 0, v);
   }
-  if (pv.count > 0) store_root(b, depth, pv, best);
+  // The root's entry replaces whatever the slot held.
+  if (pv.count > 0) tt_store(tt[tt_index(b.hash)], b.hash, pv[0], best, depth, 0, BOUND_EXACT);
   return best;
-}
-
-void Search::store_root(const Board& b, int depth, const MoveList& pv, int16_t score) {
-  TTEntry& slot = tt[tt_index(b.hash)];
-  ++tt_stores;
-  if (slot.key != 0 && slot.key != b.hash) ++tt_collisions;
-  slot.key = b.hash;
-  slot.best_move = pv[0];
-  slot.score = score;
-  slot.depth = int8_t(std::min(depth, 127));
-  slot.bound = BOUND_EXACT;
 }
 
 void Search::print_thinking(const Board& b, int depth, int16_t score, const MoveList& pv) {

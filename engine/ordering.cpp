@@ -1,5 +1,6 @@
 // Static exchange evaluation and move ordering.
 #include "engine/search.h"
+#include "engine/search_params.h"
 
 namespace {
 
@@ -72,65 +73,69 @@ void Search::order_moves(const Board& b, int ply, MoveList& list) {
   } else {
     ++tt_misses;
   }
+  order_moves_with(b, ply, list, hash_move);
+}
 
+void Search::order_moves_with(const Board& b, int ply, MoveList& list, const Move& hash_move) {
   const Color side = b.to_move();
-  const bool back_two = ply >= 3;
+  const bool back_two = ply >= KILLER_BACK_MIN_PLY;
+  const int back = ply - KILLER_BACK_PLIES;
   int32_t scores[256];
   for (int i = 0; i < list.count; ++i) {
     const Move& m = list[i];
     int32_t score = 0;
     if (m == hash_move) {
-      scores[i] = 150000;
+      scores[i] = ORDER_HASH_MOVE;
       continue;
     }
     if (m == mate_killers[ply]) {
-      scores[i] = 125000;
+      scores[i] = ORDER_MATE_KILLER;
       continue;
     }
-    if (back_two && m == mate_killers[ply - 2]) {
-      scores[i] = 124999;
+    if (back_two && m == mate_killers[back]) {
+      scores[i] = ORDER_MATE_KILLER_BACK;
       continue;
     }
     if (m.capture() != NULL_KIND) {
       const int16_t s = see(b, m);
       if (s > 0) {
-        scores[i] = 100000 + s;
+        scores[i] = ORDER_WINNING_CAPTURE + s;
         continue;
       }
       if (s == 0) {
-        scores[i] = 50000;
+        scores[i] = ORDER_EVEN_CAPTURE;
         continue;
       }
       score = s;
     }
     if (m.promote() == QUEEN && m.capture() == NULL_KIND) {
-      scores[i] = 75000;
+      scores[i] = ORDER_QUEEN_PROMOTION;
       continue;
     }
     if (m == killers[ply]) {
-      scores[i] = score + 25000;
+      scores[i] = score + ORDER_KILLER;
       continue;
     }
-    if (back_two && m == killers[ply - 2]) {
-      scores[i] = score + 24999;
+    if (back_two && m == killers[back]) {
+      scores[i] = score + ORDER_KILLER_BACK;
       continue;
     }
     if (m == killers2[ply]) {
-      scores[i] = score + 10000;
+      scores[i] = score + ORDER_KILLER2;
       continue;
     }
-    if (back_two && m == killers2[ply - 2]) {
-      scores[i] = score + 9999;
+    if (back_two && m == killers2[back]) {
+      scores[i] = score + ORDER_KILLER2_BACK;
       continue;
     }
     if (is_castle(m)) {
-      scores[i] = score + 9000;
+      scores[i] = score + ORDER_CASTLE;
       continue;
     }
     const Square f = m.from, d = m.to;
     if (mate_history_max != 0)
-      score = add_wrapping(score, mate_history[f][d] * 600 / mate_history_max);
-    if (history_max != 0) score = add_wrapping(score, history[f][d] * 100 / history_max);
+      score = add_wrapping(score, mate_history[f][d] * MATE_HISTORY_WEIGHT / mate_history_max);
+    if (history_max != 0) score = add_wrapping(score, history[f][d] * HISTORY_WEIGHT / history_max);
     if (m.kind() != KING) score += psq_value(m.kind(), side, d) - psq_value(m.kind(), side, f);
     scores[i] = score;
   }

@@ -3,6 +3,7 @@
 
 #include "engine/eval.h"
 #include "engine/search.h"
+#include "engine/search_params.h"
 
 namespace {
 
@@ -11,31 +12,32 @@ inline uint64_t power_of_two(int n) { return uint64_t(1) << std::min(std::max(n,
 
 inline int8_t stored_depth(int depth) { return int8_t(std::min(std::max(depth, -128), 127)); }
 
-inline bool is_mate_score(int s) { return s > MATE_BOUND || s < -MATE_BOUND; }
-
-// pv = m followed by the child's line (a list keeps at most 255 moves).
-inline void set_pv(MoveList& pv, const Move& m, const MoveList& child) {
-  pv.count = 0;
-  pv.push(m);
-  for (int i = 0; i < child.count; ++i) pv.push(child[i]);
+// The table keeps a mate as a distance from the node that stored it; a node
+// at ply converts on the way in and out.
+inline int score_to_tt(int s, int ply) {
+  return s > MATE_BOUND ? s + ply : s < -MATE_BOUND ? s - ply : s;
+}
+inline int score_from_tt(int s, int ply) {
+  return s > MATE_BOUND ? s - ply : s < -MATE_BOUND ? s + ply : s;
 }
 
 }  // namespace
 
 int16_t Search::search(const Board& b, int depth, int ply, MoveList& pv, int16_t alpha,
                        int16_t beta, bool null_ok) {
+  // Count the node first, then the clock (the quiescence search tests first).
   ++nodes;
-  if (((nodes + qnodes) & 63) == 0) check_deadline();
+  if (((nodes + qnodes) & TIME_CHECK_MASK) == 0) check_deadline();
 
+  // Table cut-off: a deep enough entry narrows the window or settles the node.
   TTEntry& slot = tt[tt_index(b.hash)];
   if (slot.key == b.hash && slot.bound != BOUND_NONE) {
     ++tt_hits;
     // Positions of the game or of the current line must be searched, so that
     // repetitions are seen.
-    if (slot.depth >= depth && b.half_move_clock < 90 && rt.find(b.hash) == rt.end()) {
-      int s = slot.score;
-      if (s > MATE_BOUND) s -= ply;
-      else if (s < -MATE_BOUND) s += ply;
+    if (slot.depth >= depth && b.half_move_clock < TT_CUTOFF_MAX_CLOCK &&
+        rt.find(b.hash) == rt.end()) {
+      const int s = score_from_tt(slot.score, ply);
       switch (slot.bound) {
         case BOUND_EXACT:
           if (slot.best_move != NULL_MOVE) pv.push(slot.best_move);
@@ -58,21 +60,25 @@ int16_t Search::search(const Board& b, int depth, int ply, MoveList& pv, int16_t
   RepetitionTable::iterator it = rt.find(b.hash);
   if (--it->second == 0) rt.erase(it);
 
+  // A node without a best move only fills an empty slot.
   if (pv.count > 0 || slot.key == 0) {
-    ++tt_stores;
-    if (slot.key != 0 && slot.key != b.hash) ++tt_collisions;
-    int stored = score;
-    if (stored > MATE_BOUND) stored += ply;
-    else if (stored < -MATE_BOUND) stored -= ply;
-    slot.key = b.hash;
-    slot.best_move = pv.count > 0 ? pv[0] : NULL_MOVE;
-    slot.score = int16_t(stored);
-    slot.depth = stored_depth(depth);
-    slot.bound = score <= alpha ? BOUND_UPPER : score >= beta ? BOUND_LOWER : BOUND_EXACT;
+    const Bound bound = score <= alpha ? BOUND_UPPER : score >= beta ? BOUND_LOWER : BOUND_EXACT;
+    tt_store(slot, b.hash, pv.count > 0 ? pv[0] : NULL_MOVE, score, depth, ply, bound);
   }
 
   if (pv.count > 0) reward_best_move(pv[0], depth, ply, score);
   return score;
+}
+
+void Search::tt_store(TTEntry& slot, HashKey key, const Move& best, int score, int depth, int ply,
+                      Bound bound) {
+  ++tt_stores;
+  if (slot.key != 0 && slot.key != key) ++tt_collisions;
+  slot.key = key;
+  slot.best_move = best;
+  slot.score = int16_t(score_to_tt(score, ply));
+  slot.depth = stored_depth(depth);
+  slot.bound = bound;
 }
 
 void Search::reward_best_move(const Move& m, int depth, int ply, int score) {
@@ -89,20 +95,26 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
   const Color side = b.to_move();
   const bool check = in_check(b, side);
 
-  if (b.half_move_clock == 100) return 0;
+  // Draws: the fifty-move rule, and the third occurrence (this node's own
+  // count, raised by search, included).
+  if (b.half_move_clock == FIFTY_MOVE_PLIES) return 0;
   if (is_triple_rep(b)) return 0;
 
+  // Mate distance: no score here lies beyond being mated or mating at this
+  // ply, so a window outside those bounds is settled at once.
   alpha = std::max<int16_t>(alpha, int16_t(ply - MATE));
   beta = std::min<int16_t>(beta, int16_t(MATE - ply));
   if (alpha >= beta) return alpha;
 
-  // The per-ply tables end at MAX_PLY: a line that long is cut to its
-  // quiescence value.
+  // Out of depth: settle the captures.  The per-ply tables end at MAX_PLY,
+  // so a line that long is cut to its quiescence value too.
   if (depth < 1 || ply >= MAX_PLY - 1) return qsearch(b, -1, ply, alpha, beta);
 
+  // Null move: if passing still fails high, a real move would too.  Its child
+  // keeps this ply and may not pass again.
   MoveList child;
-  if (null_ok && !check && pop_count(b.occupied) >= 12) {
-    const int r = depth >= 6 ? 3 : 2;
+  if (null_ok && !check && pop_count(b.occupied) >= NULL_MOVE_MIN_PIECES) {
+    const int r = depth >= NULL_MOVE_DEEP_DEPTH ? NULL_MOVE_DEEP_REDUCTION : NULL_MOVE_REDUCTION;
     Board copy = b;
     copy.set_to_move(opposite(side));
     const int16_t v =
@@ -113,6 +125,7 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
     }
   }
 
+  // The moves, best first; an empty list is mate or stalemate.
   MoveList list;
   gen_moves(b, list);
   order_moves(b, ply, list);
@@ -128,26 +141,31 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
     Board copy = b;
     if (!copy.apply(m)) continue;
     ++legal;
+    // Extensions: out of check, and a pawn to its seventh rank.
     const bool gives_check = in_check(copy, copy.to_move());
     const int extend = check || is_pawn_to_seventh(m) ? 1 : 0;
     stats[STAT_EXT] += extend;
 
-    if (d <= 3 && !extend && !check && !gives_check && !raised && m.promote() == NULL_KIND) {
+    // Futility and razoring: a quiet-looking move that cannot bring the
+    // material near alpha is skipped near the leaves, or makes the rest of
+    // the node one ply shallower at the razoring depth.
+    if (d <= RAZOR_DEPTH && !extend && !check && !gives_check && !raised &&
+        m.promote() == NULL_KIND) {
       // The exchange value costs board copies: only the pruning tests read it.
       const int16_t value = int16_t(material + see(b, m));
-      if (d == 1) {
-        if (value + 300 < alpha) {
+      if (d == FUTILITY_DEPTH) {
+        if (value + FUTILITY_MARGIN < alpha) {
           ++stats[STAT_FUT];
           continue;
         }
-      } else if (d == 2) {
-        if (value + 500 < alpha) {
+      } else if (d == EXTENDED_FUTILITY_DEPTH) {
+        if (value + EXTENDED_FUTILITY_MARGIN < alpha) {
           ++stats[STAT_XFT];
           continue;
         }
-      } else if (d == 3 && value + 800 <= alpha) {
+      } else if (d == RAZOR_DEPTH && value + RAZOR_MARGIN <= alpha) {
         ++stats[STAT_RZR];
-        d = 2;
+        d = RAZOR_DEPTH - 1;
       }
     }
 
@@ -155,10 +173,15 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
     const int16_t null_alpha = int16_t(-alpha - 1), null_beta = int16_t(-alpha);
     int16_t v;
     child.count = 0;
+    // Principal-variation search: the first move with the full window, the
+    // others with a null window, searched again only when they land inside.
     if (i == 0) {
       v = int16_t(-search(copy, cd, ply + 1, child, int16_t(-beta), int16_t(-alpha), true));
     } else {
-      if (i >= 4 && d >= 3 && m.promote() != QUEEN && !extend && !check && !gives_check) {
+      // Late-move reduction: a late quiet move is first searched a ply
+      // shallower, and at full depth only when it beats alpha.
+      if (i >= LMR_MIN_INDEX && d >= LMR_MIN_DEPTH && m.promote() != QUEEN && !extend && !check &&
+          !gives_check) {
         v = int16_t(-search(copy, d - 2, ply + 1, child, null_alpha, null_beta, true));
         if (v <= alpha) {
           ++stats[STAT_LMR];
@@ -175,9 +198,11 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
       }
     }
 
+    // A new best move; a cut-off ends the node.
     if (v > alpha) {
       alpha = v;
       set_pv(pv, m, child);
+      if (ply == 0 && b.hash == root_hash) root_move = m;
       if (v >= beta) {
         if (i > 0) update_killers(ply, m, v);
         break;
@@ -187,7 +212,7 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
   }
 
   if (legal == 0) return check ? int16_t(ply - MATE) : 0;
-  if (pv.count > 0) ++stats[STAT_PV_HIST + std::min(i, 9)];
+  if (pv.count > 0) ++stats[STAT_PV_HIST + std::min(i, HISTOGRAM_SLOTS - 1)];
   return alpha;
 }
 
@@ -204,9 +229,10 @@ void Search::update_killers(int ply, const Move& m, int16_t v) {
 }
 
 int16_t Search::qsearch(const Board& b, int qdepth, int ply, int16_t alpha, int16_t beta) {
-  if (((qnodes + nodes) & 63) == 0) check_deadline();
+  if (((qnodes + nodes) & TIME_CHECK_MASK) == 0) check_deadline();
   ++qnodes;
 
+  // Stand pat: the side to move may decline every capture.
   Eval eval(b);
   int16_t best = std::max(eval.evaluate(), alpha);
   if (best >= beta) return best;
@@ -225,7 +251,7 @@ int16_t Search::qsearch(const Board& b, int qdepth, int ply, int16_t alpha, int1
 
   int32_t scores[256];
   for (int i = 0; i < list.count; ++i)
-    scores[i] = see(b, list[i]) + (list[i].promote() == QUEEN ? 1100 : 0);
+    scores[i] = see(b, list[i]) + (list[i].promote() == QUEEN ? QUIESCENCE_PROMOTION_BONUS : 0);
   sort_by_score(list, scores);
 
   int k = 0;
@@ -236,6 +262,6 @@ int16_t Search::qsearch(const Board& b, int qdepth, int ply, int16_t alpha, int1
     if (v >= best) best = v;
     if (best >= beta) break;
   }
-  ++stats[STAT_QPV_HIST + std::min(k, 9)];
+  ++stats[STAT_QPV_HIST + std::min(k, HISTOGRAM_SLOTS - 1)];
   return best;
 }

@@ -94,9 +94,11 @@ struct Search {
   Move killers[MAX_PLY];
   Move killers2[MAX_PLY];
   Move mate_killers[MAX_PLY];
-  // 0 while the first iteration runs: a search always completes depth 1, so
-  // it has a move to give even when its deadline is already past.
-  uint8_t deadline_armed;
+  // The move to play when the deadline passes before the first iteration
+  // completes: the last root move that raised the root's score.  root_hash
+  // tells the root from its null-move child, which has the same ply.
+  HashKey root_hash;
+  Move root_move;
 
   Search();
   ~Search();
@@ -112,19 +114,28 @@ struct Search {
   uint64_t tt_index(HashKey key) const {
     return tt_size == 0x400000 ? (key & 0x3fffff) : key % tt_size;
   }
-  // Throws 1 once the deadline has passed (see deadline_armed).
+  // Throws 1 once the deadline has passed.
   void check_deadline();
 
   // Exchange evaluation and ordering.
   static int16_t see(const Board& b, const Move& m);
   void order_moves(const Board& b, int ply, MoveList& list);
+  // order_moves with the table move given, so that nothing is counted.
+  void order_moves_with(const Board& b, int ply, MoveList& list, const Move& hash_move);
 
   // Top of the search.
   Move find_move(const Board& b, int32_t depth);
   int16_t run(const Board& b, int32_t depth, MoveList& pv);
   int16_t iterative_deepening(const Board& b, int32_t depth, MoveList& pv);
   int16_t search_root(const Board& b, int depth, MoveList& pv, int16_t previous);
-  void store_root(const Board& b, int depth, const MoveList& pv, int16_t score);
+  // Writes the slot for key, counting the store and a collision with another
+  // position.  A mate score goes in as a distance from the node at ply.
+  void tt_store(TTEntry& slot, HashKey key, const Move& best, int score, int depth, int ply,
+                Bound bound);
+  // The first move of pv; for a search of b that completed no iteration,
+  // root_move, else the first legal move of the ordered root list, counting
+  // no table probe.  NULL_MOVE when b has no legal move.
+  Move move_to_play(const Board& b, const MoveList& pv);
   void print_thinking(const Board& b, int depth, int16_t score, const MoveList& pv);
   void print_statistics();
 
@@ -146,6 +157,13 @@ extern Search global_search;
 // reaching its seventh rank (rank index 6 for white, 1 for black).
 inline bool is_pawn_to_seventh(const Move& m) {
   return m.kind() == PAWN && (rank_of(m.to) == 6 || rank_of(m.to) == 1);
+}
+
+// pv = m followed by the child's line (a list keeps at most 255 moves).
+inline void set_pv(MoveList& pv, const Move& m, const MoveList& child) {
+  pv.count = 0;
+  pv.push(m);
+  for (int i = 0; i < child.count; ++i) pv.push(child[i]);
 }
 
 // The engine's move in the game position, with the clock update.

@@ -39,7 +39,8 @@ Search::Search() : tt_size(0x400000), tt(nullptr) {
   memset(killers, 0, sizeof killers);
   memset(killers2, 0, sizeof killers2);
   memset(mate_killers, 0, sizeof mate_killers);
-  deadline_armed = 1;
+  root_hash = 0;
+  root_move = NULL_MOVE;
 }
 
 Search::~Search() { free(tt); }
@@ -70,7 +71,8 @@ void Search::clear() {
   memset(killers, 0, sizeof killers);
   memset(killers2, 0, sizeof killers2);
   memset(mate_killers, 0, sizeof mate_killers);
-  deadline_armed = 1;
+  root_hash = 0;
+  root_move = NULL_MOVE;
 }
 
 // A game longer than a thousand distinct positions simply makes the table
@@ -97,7 +99,6 @@ void Search::set_fixed_time(int32_t ms) {
 void Search::set_fixed_depth(int32_t depth) { time_control.fixed_depth = depth; }
 
 void Search::check_deadline() {
-  if (!deadline_armed) return;
   uint64_t t = now_ms();
   if (deadline != 0 && t >= deadline) {
     stopped = 1;

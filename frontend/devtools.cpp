@@ -72,8 +72,8 @@ void write_pawn_line(std::ofstream& out, const Board& b) {
 
 // Plays the game on game_board to its end; the positions are not recorded in
 // the repetition table, so only mate, stalemate or the 100-ply rule end it.
-// Returns false when the search came back without a move (no iteration
-// finished under the time control in force), which leaves the game unfinished.
+// Returns false when the search came back without a move, which leaves the
+// game unfinished; a position with a legal move always gets one.
 bool play_game(std::ofstream* pawn_file) {
   while (game_status() == GAME_IN_PROGRESS) {
     if (pawn_file) write_pawn_line(*pawn_file, game_board);

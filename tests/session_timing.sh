@@ -235,6 +235,22 @@ elapsed=$(( $(now_ms) - t0 ))
 (( elapsed >= 800 && elapsed <= 1600 )) || fail "move after $elapsed ms with st 1"
 finish
 
+# A position whose first iteration alone takes seconds: the deadline still
+# holds, and the move comes from the part of the iteration searched in time.
+start "fixed time in a crowded position"
+send force
+send "setboard k7/8/q7/qqqqqqqq/QQQQQQQQ/Q7/8/7K w - - 0 1"
+send "st 1"
+t0=$(now_ms)
+send go
+expect_move "" 10
+elapsed=$(( $(now_ms) - t0 ))
+(( elapsed >= 800 && elapsed <= 1600 )) || fail "move after $elapsed ms with st 1"
+send fen
+expect '.' 5
+[[ $reply =~ ^[^\ ]+\ b\ -\ -\ [01]\ 1$ ]] || fail "position after the move: $reply"
+finish
+
 # 40 moves in 30 s: a budget of 30000 / (40 + 5) ms, then the clock is charged.
 start "conventional clock"
 send new

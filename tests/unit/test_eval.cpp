@@ -2,6 +2,8 @@
 // out by hand from the terms; each case shows its arithmetic.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "core/board.h"
@@ -234,6 +236,30 @@ TEST(Eval, EvaluateSetsPhaseForKingTerm) {
   Eval up(board_of("nnnn2k1/5pp1/7p/8/8/7P/5PPK/NNNN4 w - - 0 1", CASTLED_WHITE_OO));
   up.evaluate();
   EXPECT_EQ(up.king_safety(WHITE), 65 - 20);
+}
+
+// A term read on its own, without evaluate: the constructor has set the
+// phase.  The Eval is built over poisoned memory so that a phase left unset
+// cannot pass by chance.
+TEST(Eval, ConstructorSetsPhaseForTermsReadAlone) {
+  struct Case {
+    const char* fen;
+    int phase;
+    int king_term;  // king on d4 (mapped row 4), no castling rights
+  };
+  const Case cases[] = {
+      {"8/8/8/8/3K4/8/8/7k w - - 0 1", 2, 60},
+      {"4k3/8/8/8/3K4/8/8/RNBQ4 w - - 0 1", 0, -40},
+      {"rnbqk3/8/8/8/3K4/8/8/8 w - - 0 1", 0, -40},
+  };
+  for (const Case& c : cases) {
+    alignas(Eval) unsigned char storage[sizeof(Eval)];
+    memset(storage, 0x5a, sizeof storage);
+    Eval* e = new (storage) Eval(board_of(c.fen));
+    EXPECT_EQ(e->phase, c.phase) << c.fen;
+    EXPECT_EQ(e->king_safety(WHITE), c.king_term) << c.fen;
+    e->~Eval();
+  }
 }
 
 // ---- The table itself -----------------------------------------------------

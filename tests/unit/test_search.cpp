@@ -23,6 +23,8 @@ const char* const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/
 const char* const MATE_IN_ONE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 const char* const BACK_RANK_MATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
 const char* const STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+// So many captures that one quiescence search takes seconds.
+const char* const CROWDED = "k7/8/q7/qqqqqqqq/QQQQQQQQ/Q7/8/7K w - - 0 1";
 
 // Standard output of the code under test, with the stream's format state
 // put back afterwards.
@@ -315,29 +317,119 @@ TEST_F(SearchTest, FindGameMoveChargesTheClock) {
   EXPECT_EQ(s.stopped, 0);
 }
 
-// A deadline already past still lets the first iteration complete, and the
-// search stops at the first time check after it.
-TEST_F(SearchTest, PastDeadlineStillGivesTheFirstIteration) {
-  const Board b = from_fen_string(MIDDLEGAME, false);
+// A deadline already past stops the search at its first time check (node
+// 64), also inside the first iteration; the move then comes from what that
+// iteration had searched.
+TEST_F(SearchTest, PastDeadlineStopsTheFirstIteration) {
+  for (const char* fen : {MIDDLEGAME, KIWIPETE, CROWDED}) {
+    const Board b = from_fen_string(fen, false);
+    s.clear();
+    s.time_control = {CONVENTIONAL, 0, 0, 0, -1, -1, 500, 0};
+    Move m;
+    std::string output;
+    const uint64_t before = now_ms();
+    {
+      CapturedOutput out;
+      m = s.find_move(b, 99);
+      output = out.str();
+    }
+    EXPECT_GE(s.deadline, 1u) << fen;
+    EXPECT_LT(s.deadline, before + 1) << fen;
+    EXPECT_EQ(s.stopped, 1) << fen;
+    // Stopped at a time check, one of the first few.
+    EXPECT_EQ((s.nodes + s.qnodes) % 64, 0u) << fen;
+    EXPECT_LE(s.nodes + s.qnodes, 256u) << fen;
+    EXPECT_EQ(s.stats[STAT_NODES + 1], 0u) << fen;
+    EXPECT_TRUE(thinking_lines(output).empty()) << fen;
+    EXPECT_TRUE(is_legal(b, m)) << fen;
+
+    s.clear();
+    s.time_control = {CONVENTIONAL, 0, 0, 0, -1, -1, 500, 0};
+    game_board = b;
+    {
+      CapturedOutput out;
+      m = find_game_move();
+    }
+    EXPECT_TRUE(is_legal(b, m)) << fen;
+  }
+}
+
+// A first iteration that ends before the first time check still counts.
+TEST_F(SearchTest, PastDeadlineKeepsAFirstIterationFinishedInTime) {
+  const Board b = from_fen_string(MATE_IN_ONE, false);
   s.time_control = {CONVENTIONAL, 0, 0, 0, -1, -1, 500, 0};
   MoveList pv;
   std::string output;
-  const uint64_t before = now_ms();
   {
     CapturedOutput out;
     s.run(b, 99, pv);
     output = out.str();
   }
-  EXPECT_GE(s.deadline, 1u);
-  EXPECT_LT(s.deadline, before + 1);
   EXPECT_EQ(s.stopped, 1);
   ASSERT_GT(pv.count, 0);
   EXPECT_TRUE(is_legal(b, pv[0]));
   EXPECT_GT(s.stats[STAT_NODES + 1], 0u);
-  EXPECT_EQ(s.stats[STAT_NODES + 2], 0u);
   const std::vector<std::string> thinking = thinking_lines(output);
-  ASSERT_EQ(thinking.size(), 1u);
+  ASSERT_GE(thinking.size(), 1u);
   EXPECT_EQ(thinking[0].substr(0, 3), "  1");
+}
+
+// With no completed iteration, the move played is the last root move that
+// raised the root's score, else the first legal move in the root's order.
+TEST_F(SearchTest, MoveWithoutACompletedIteration) {
+  const Board b = from_fen_string(MIDDLEGAME, false);
+  const MoveList empty;
+  const Move hash_move = generated(b, "a2a3");
+  s.tt[s.tt_index(b.hash)] = TTEntry{b.hash, hash_move, 0, 1, BOUND_LOWER, {}};
+  s.root_hash = b.hash;
+  s.root_move = NULL_MOVE;
+  EXPECT_EQ(s.move_to_play(b, empty), hash_move);  // the table move is ordered first
+  EXPECT_EQ(s.tt_hits + s.tt_misses, 0u);
+
+  const Move searched = generated(b, "c4d5");
+  s.root_move = searched;
+  EXPECT_EQ(s.move_to_play(b, empty), searched);
+  s.root_hash = b.hash ^ 1;  // left by the search of another position
+  EXPECT_EQ(s.move_to_play(b, empty), hash_move);
+
+  MoveList pv;
+  pv.push(generated(b, "e3e4"));
+  EXPECT_EQ(s.move_to_play(b, pv), pv[0]);  // a completed iteration's line wins
+
+  // The knight's capture of the queen is ordered first but is illegal: the
+  // knight is pinned.
+  const Board pinned = from_fen_string("4r1k1/8/8/8/3q4/8/4N3/4K3 w - - 0 1", false);
+  const Move capture = generated(pinned, "e2d4");
+  MoveList ordered(pinned);
+  s.order_moves(pinned, 0, ordered);
+  ASSERT_EQ(ordered[0], capture);
+  const Move m = s.move_to_play(pinned, empty);
+  EXPECT_NE(m, capture);
+  EXPECT_TRUE(is_legal(pinned, m));
+
+  EXPECT_EQ(s.move_to_play(from_fen_string(BACK_RANK_MATED, false), empty), NULL_MOVE);
+}
+
+// The root's null-move child is searched at the same ply as the root; its
+// moves are the opponent's and must not become the root's move.
+TEST_F(SearchTest, NullMoveChildDoesNotSetTheRootMove) {
+  const Board b = from_fen_string(MIDDLEGAME, false);
+  MoveList pv;
+  s.root_hash = b.hash;
+  s.root_move = NULL_MOVE;
+  // Far above the root's score: no root move raises alpha, while every move
+  // of the null-move child (window just below minus that) does.
+  EXPECT_EQ(s.search(b, 4, 0, pv, 5000, 5001, true), 5000);
+  EXPECT_EQ(pv.count, 0);
+  EXPECT_EQ(s.root_move, NULL_MOVE);
+
+  s.clear();
+  s.root_hash = b.hash;
+  s.root_move = NULL_MOVE;
+  pv.count = 0;
+  s.search(b, 2, 0, pv, -30000, 30000, true);
+  ASSERT_GT(pv.count, 0);
+  EXPECT_EQ(s.root_move, pv[0]);
 }
 
 TEST_F(SearchTest, DefaultTimeControlGivesALegalMove) {
@@ -852,17 +944,14 @@ TEST_F(SearchTest, TimeChecksThrowOncePastTheDeadline) {
   EXPECT_EQ(s.nodes, 64u);
   EXPECT_EQ(s.stopped, 1);
 
-  // No deadline, or the first iteration still running: no time-out.
+  // No deadline: no time-out.
   s.rt.clear();
   s.stopped = 0;
-  for (uint8_t armed : {1, 0}) {
-    s.deadline = armed ? 0 : 1;
-    s.deadline_armed = armed;
-    s.nodes = s.qnodes = 0;
-    pv.count = 0;
-    EXPECT_NO_THROW(s.search(b, 2, 0, pv, -30000, 30000, true));
-    EXPECT_EQ(s.stopped, 0);
-  }
+  s.deadline = 0;
+  s.nodes = s.qnodes = 0;
+  pv.count = 0;
+  EXPECT_NO_THROW(s.search(b, 2, 0, pv, -30000, 30000, true));
+  EXPECT_EQ(s.stopped, 0);
 }
 
 }  // namespace
