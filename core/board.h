@@ -22,6 +22,20 @@ enum CastleFlag : uint8_t {
   BLACK_OO = 0x80
 };
 
+// Castling right numbers: the index of a right's zobrist_castle key and the
+// argument of Board::set_castle_right.
+enum CastleRight : int {
+  WHITE_OOO_RIGHT = 0,
+  WHITE_OO_RIGHT = 1,
+  BLACK_OOO_RIGHT = 2,
+  BLACK_OO_RIGHT = 3
+};
+const int CASTLE_RIGHT_COUNT = 4;
+
+// The flag of each right number.
+inline constexpr uint8_t CASTLE_RIGHT_FLAG[CASTLE_RIGHT_COUNT] = {WHITE_OOO, WHITE_OO, BLACK_OOO,
+                                                                  BLACK_OO};
+
 // What a move cannot tell about the position before it.
 struct Undo {
   uint8_t ep_square;
@@ -65,7 +79,7 @@ struct alignas(8) Board {
   void place_piece(Kind k, Color c, Square sq);
   void remove_piece(Kind k, Color c, Square sq);
   void set_ep_square(Square s);
-  void set_castle_right(int n, bool on);
+  void set_castle_right(int n, bool on);  // n a CastleRight; others change nothing
   void set_to_move(Color c);
 
   // Queries.

@@ -117,18 +117,38 @@ TEST(BoardSums, PieceSquareValues) {
 TEST(BoardSetters, CastleRightKeys) {
   Board b = start_position();
   const Board before = b;
-  b.set_castle_right(1, true);  // already held
+  b.set_castle_right(WHITE_OO_RIGHT, true);  // already held
   EXPECT_TRUE(b.same_as(before));
   b.set_castle_right(4, false);
   b.set_castle_right(-1, false);
   EXPECT_TRUE(b.same_as(before));
-  b.set_castle_right(1, false);
+  b.set_castle_right(WHITE_OO_RIGHT, false);
   EXPECT_EQ(b.flags, before.flags & ~WHITE_OO);
-  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[1]);
-  b.set_castle_right(1, false);
-  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[1]);
-  b.set_castle_right(1, true);
+  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[WHITE_OO_RIGHT]);
+  b.set_castle_right(WHITE_OO_RIGHT, false);
+  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[WHITE_OO_RIGHT]);
+  b.set_castle_right(WHITE_OO_RIGHT, true);
   EXPECT_TRUE(b.same_as(before));
+}
+
+// Each right number names one flag, one FEN letter and one key.
+TEST(BoardSetters, CastleRightNumbers) {
+  const struct { CastleRight right; uint8_t flag; const char* letter; } cases[] = {
+      {WHITE_OOO_RIGHT, WHITE_OOO, "Q"},
+      {WHITE_OO_RIGHT, WHITE_OO, "K"},
+      {BLACK_OOO_RIGHT, BLACK_OOO, "q"},
+      {BLACK_OO_RIGHT, BLACK_OO, "k"},
+  };
+  const Board none = fen("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
+  for (const auto& c : cases) {
+    EXPECT_EQ(CASTLE_RIGHT_FLAG[c.right], c.flag);
+    Board b = none;
+    b.set_castle_right(c.right, true);
+    EXPECT_EQ(b.flags, c.flag) << c.letter;
+    EXPECT_EQ(b.hash, none.hash ^ zobrist_castle[c.right]) << c.letter;
+    const Board read = fen(std::string("r3k2r/8/8/8/8/8/8/R3K2R w ") + c.letter + " - 0 1");
+    EXPECT_TRUE(read.same_as(b)) << c.letter;
+  }
 }
 
 TEST(BoardSetters, SideToMoveKeys) {
