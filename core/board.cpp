@@ -154,6 +154,59 @@ bool Board::same_as(const Board& o) const {
          memcmp(pawn_file_count, o.pawn_file_count, sizeof pawn_file_count) == 0;
 }
 
+namespace {
+
+// The colour sets are disjoint, so are the kind sets, and both unions are
+// `occupied`; the rotated occupancies hold the same squares.
+bool sets_agree(const Board& b) {
+  const Bitboard all = b.by_color[WHITE] | b.by_color[BLACK];
+  if (b.by_color[WHITE] & b.by_color[BLACK]) return false;
+  Bitboard kinds = 0;
+  for (Kind k = PAWN; k <= KING; ++k) {
+    if (kinds & b.by_kind[k]) return false;
+    kinds |= b.by_kind[k];
+  }
+  if (kinds != all || b.occupied != all) return false;
+  Bitboard o45 = 0, o90 = 0, o135 = 0;
+  for (Bitboard s = all; s; s &= s - 1) {
+    const Square sq = first_bit(s);
+    o45 |= masks_45[sq];
+    o90 |= masks_90[sq];
+    o135 |= masks_135[sq];
+  }
+  return b.occupied_45 == o45 && b.occupied_90 == o90 && b.occupied_135 == o135;
+}
+
+// Material, piece-square sums, counts and the pawn key summed over the pieces.
+bool sums_agree(const Board& b) {
+  int material = 0, psq[2] = {0, 0};
+  uint8_t counts[2][6] = {}, files[2][8] = {};
+  HashKey pawn_key = b.to_move() == WHITE ? zobrist_side : 0;
+  for (Bitboard s = b.occupied; s; s &= s - 1) {
+    const Square sq = first_bit(s);
+    const Kind k = b.kind_at(sq);
+    const Color c = b.color_at(sq);
+    material += c == WHITE ? piece_values[k] : -piece_values[k];
+    psq[c] += psq_value(k, c, sq);
+    ++counts[c][k];
+    if (k == PAWN) {
+      ++files[c][file_of(sq)];
+      pawn_key ^= zobrist_key(c, k, sq);
+    }
+  }
+  return b.material == material && b.psq[WHITE] == psq[WHITE] && b.psq[BLACK] == psq[BLACK] &&
+         memcmp(b.piece_count, counts, sizeof counts) == 0 &&
+         memcmp(b.pawn_file_count, files, sizeof files) == 0 && b.pawn_hash == pawn_key;
+}
+
+}  // namespace
+
+bool Board::is_consistent() const {
+  if (side_to_move != WHITE && side_to_move != BLACK) return false;
+  if (ep_square > 63) return false;
+  return sets_agree(*this) && sums_agree(*this) && hash == compute_hash();
+}
+
 // ---- Making and taking back moves -----------------------------------------
 
 bool Board::apply(const Move& m) {

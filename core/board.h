@@ -126,6 +126,9 @@ struct alignas(8) Board {
 
   // Fields equal, byte for byte over every field (not the padding).
   bool same_as(const Board& o) const;
+  // Every derived field agrees with the colour and kind sets.  It rebuilds
+  // everything from scratch: for tests and assertions, not the search.
+  bool is_consistent() const;
 
  private:
   bool castle(const Move& m, Color side, Color other);
