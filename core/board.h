@@ -119,6 +119,9 @@ struct alignas(8) Board {
 
   // Notation.
   Move from_coordinate(const std::string& s) const;
+  // The generated move of the side to move that a coordinate text names, or
+  // NULL_MOVE; never throws (a bad promotion letter names no move).
+  Move find_coordinate_move(const std::string& s) const;
   std::string to_coordinate(const Move& m) const;
   std::string to_san(const Move& m) const;
   Move from_san(const std::string& s) const;

@@ -10,6 +10,13 @@ namespace {
 
 bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+// The letters that to_kind accepts.
+bool is_kind_letter(char c) {
+  switch (toupper((unsigned char)c)) {
+    case 'B': case 'K': case 'N': case 'P': case 'Q': case 'R': return true;
+  }
+  return false;
+}
 
 std::string square_name(Square sq) {
   return std::string(1, char('a' + file_of(sq))) + char('1' + rank_of(sq));
@@ -217,6 +224,18 @@ Move Board::from_coordinate(const std::string& s) const {
     ep = file_of(from) != file_of(to) && capture == NULL_KIND;
   }
   return Move(from, to, to_move(), kind, capture, promote, ep);
+}
+
+Move Board::find_coordinate_move(const std::string& s) const {
+  // from_coordinate reads a fifth character only for a pawn, and raises on
+  // one that is no kind letter.
+  if (s.size() > 4 && !is_kind_letter(s[4]) && from_coordinate(s.substr(0, 4)).kind() == PAWN)
+    return NULL_MOVE;
+  const Move wanted = from_coordinate(s);
+  const MoveList list(*this);
+  for (int i = 0; i < list.count; ++i)
+    if (list[i] == wanted) return list[i];
+  return NULL_MOVE;
 }
 
 std::string Board::to_coordinate(const Move& m) const {

@@ -192,11 +192,7 @@ TEST(GenMoves, PromotionOrder) {
 
 TEST(GenMoves, EnPassant) {
   Board b = fen("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
-  MoveList white(b);
-  for (int i = 0; i < white.count; ++i)
-    if (b.to_coordinate(white[i]) == "e2e4") {
-      ASSERT_TRUE(b.apply(white[i]));
-    }
+  ASSERT_TRUE(b.apply(generated(b, "e2e4")));
   ASSERT_EQ(b.ep_square, E3);
   MoveList list(b);
   ASSERT_GE(list.count, 2);
