@@ -110,11 +110,6 @@ std::string upper_case(const std::string& word) {
   return s;
 }
 
-void check_game_end() {
-  const GameStatus status = game_status();
-  if (status != GAME_IN_PROGRESS) announce_result(status);
-}
-
 int user_move(const TokenList& words) {
   if (words.size() < 2) return 1;
   // Only a generated move is tried, on a copy, so a text that names no legal

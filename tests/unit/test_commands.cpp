@@ -1,6 +1,6 @@
-// The move commands through the dispatcher: a text that names no legal move
+// The move commands through the dispatcher (a text that names no legal move
 // is refused and leaves the session as it was; a legal one is played and
-// recorded for repetitions.
+// recorded for repetitions) and the game-end test of the engine's turn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +26,7 @@ struct MoveCommands : testing::Test {
   }
   void TearDown() override {
     game_board = start_position();
-    global_search.rt.clear();
+    global_search.clear();
     engine_color = BLACK;
     engine_running = false;
   }
@@ -83,6 +83,56 @@ TEST_F(MoveCommands, LegalMoveIsPlayedAndRecorded) {
     EXPECT_EQ(global_search.rt.begin()->first, game_board.hash);
     EXPECT_EQ(engine_color, WHITE);
     EXPECT_TRUE(engine_running);
+  }
+}
+
+// The engine leaves a finished game alone and announces the end its own move
+// brings.
+TEST_F(MoveCommands, EngineStepOnlyInAGameInProgress) {
+  const struct {
+    const char* fen;
+    int repeats;  // times the position is recorded
+    GameStatus status;
+    const char* tail;  // end of the output after the move; nullptr: no move
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 100 80", 0, GAME_DRAW, nullptr},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", 0, GAME_IN_PROGRESS, "1/2-1/2 {Draw}\n"},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 120 80", 0, GAME_IN_PROGRESS, ""},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 80", 3, GAME_DRAW, nullptr},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 80", 2, GAME_IN_PROGRESS, ""},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, GAME_DRAW, nullptr},
+      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 0, GAME_WIN_BLACK,
+       nullptr},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 0, GAME_IN_PROGRESS, ""},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 0, GAME_IN_PROGRESS, "1-0 {White mates}\n"},
+      {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 0, GAME_IN_PROGRESS, "0-1 {Black mates}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    global_search.rt.clear();
+    global_search.set_fixed_time(60000);
+    global_search.set_fixed_depth(3);
+    game_board = from_fen_string(c.fen, false);
+    for (int i = 0; i < c.repeats; ++i) global_search.rt_push(game_board);
+    EXPECT_EQ(game_status(), c.status);
+    const Board before = game_board;
+    engine_color = game_board.to_move();
+    engine_running = true;
+    testing::internal::CaptureStdout();
+    engine_step();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (!c.tail) {
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(game_board.same_as(before));
+      EXPECT_TRUE(engine_running);
+      continue;
+    }
+    const std::string tail = c.tail;
+    const size_t at = out.rfind("move ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.find('\n', at) + 1), tail);
+    EXPECT_FALSE(game_board.same_as(before));
+    EXPECT_EQ(engine_running, tail.empty());
   }
 }
 
