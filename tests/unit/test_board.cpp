@@ -2,7 +2,6 @@
 // back moves.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "core/board.h"
