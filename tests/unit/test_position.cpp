@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -33,6 +32,14 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The time of a perft line, "%5.2f seconds" for less than 100 s.
+bool is_seconds_field(const std::string& s) {
+  return s.size() == 13 && s.compare(5, 8, " seconds") == 0 && (s[0] == ' ' || is_digit(s[0])) &&
+         is_digit(s[1]) && s[2] == '.' && is_digit(s[3]) && is_digit(s[4]);
 }
 
 struct PositionCommands : testing::Test {
@@ -70,9 +77,7 @@ TEST_F(PositionCommands, PerftWritesOneLinePerDepth) {
   for (int d = 0; d < 3; ++d) {
     std::string head = "perft (" + std::to_string(d + 1) + ") = " + counts[d] + ", ";
     EXPECT_EQ(lines[d].substr(0, head.size()), head);
-    EXPECT_TRUE(std::regex_match(lines[d].substr(head.size()),
-                                 std::regex("[ 0-9][0-9]\\.[0-9]{2} seconds")))
-        << lines[d];
+    EXPECT_TRUE(is_seconds_field(lines[d].substr(head.size()))) << lines[d];
   }
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(game_board.to_fen(), start_position().to_fen());
