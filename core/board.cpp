@@ -69,7 +69,9 @@ const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 
 namespace {
 
-const uint8_t RIGHT_FLAG[4] = {WHITE_OOO, WHITE_OO, BLACK_OOO, BLACK_OO};
+// The corner whose rook each right needs: a rook leaving it, or taken on
+// it, ends the right.
+const Square RIGHT_CORNER[CASTLE_RIGHT_COUNT] = {A1, H1, A8, H8};
 
 // The rook's squares of each castle: [colour][0 king-side, 1 queen-side].
 const Square ROOK_FROM[2][2] = {{H1, A1}, {H8, A8}};
@@ -85,11 +87,11 @@ void Board::set_ep_square(Square s) {
 }
 
 void Board::set_castle_right(int n, bool on) {
-  if (n < 0 || n > 3) return;
-  bool held = flags & RIGHT_FLAG[n];
+  if (n < 0 || n >= CASTLE_RIGHT_COUNT) return;
+  bool held = flags & CASTLE_RIGHT_FLAG[n];
   if (held == on) return;
   hash ^= zobrist_castle[n];
-  flags ^= RIGHT_FLAG[n];
+  flags ^= CASTLE_RIGHT_FLAG[n];
 }
 
 void Board::set_to_move(Color c) {
@@ -128,8 +130,8 @@ Bitboard Board::attacks(Color c) const {
 
 HashKey Board::compute_hash() const {
   HashKey key = side_to_move == WHITE ? zobrist_side : 0;
-  for (int n = 0; n < 4; ++n)
-    if (flags & RIGHT_FLAG[n]) key ^= zobrist_castle[n];
+  for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
+    if (flags & CASTLE_RIGHT_FLAG[n]) key ^= zobrist_castle[n];
   key ^= zobrist_ep[ep_square];
   for (Square sq = 0; sq < 64; ++sq) {
     Kind k = kind_at(sq);
@@ -152,6 +154,59 @@ bool Board::same_as(const Board& o) const {
          memcmp(pawn_file_count, o.pawn_file_count, sizeof pawn_file_count) == 0;
 }
 
+namespace {
+
+// The colour sets are disjoint, so are the kind sets, and both unions are
+// `occupied`; the rotated occupancies hold the same squares.
+bool sets_agree(const Board& b) {
+  const Bitboard all = b.by_color[WHITE] | b.by_color[BLACK];
+  if (b.by_color[WHITE] & b.by_color[BLACK]) return false;
+  Bitboard kinds = 0;
+  for (Kind k = PAWN; k <= KING; ++k) {
+    if (kinds & b.by_kind[k]) return false;
+    kinds |= b.by_kind[k];
+  }
+  if (kinds != all || b.occupied != all) return false;
+  Bitboard o45 = 0, o90 = 0, o135 = 0;
+  for (Bitboard s = all; s; s &= s - 1) {
+    const Square sq = first_bit(s);
+    o45 |= masks_45[sq];
+    o90 |= masks_90[sq];
+    o135 |= masks_135[sq];
+  }
+  return b.occupied_45 == o45 && b.occupied_90 == o90 && b.occupied_135 == o135;
+}
+
+// Material, piece-square sums, counts and the pawn key summed over the pieces.
+bool sums_agree(const Board& b) {
+  int material = 0, psq[2] = {0, 0};
+  uint8_t counts[2][6] = {}, files[2][8] = {};
+  HashKey pawn_key = b.to_move() == WHITE ? zobrist_side : 0;
+  for (Bitboard s = b.occupied; s; s &= s - 1) {
+    const Square sq = first_bit(s);
+    const Kind k = b.kind_at(sq);
+    const Color c = b.color_at(sq);
+    material += c == WHITE ? piece_values[k] : -piece_values[k];
+    psq[c] += psq_value(k, c, sq);
+    ++counts[c][k];
+    if (k == PAWN) {
+      ++files[c][file_of(sq)];
+      pawn_key ^= zobrist_key(c, k, sq);
+    }
+  }
+  return b.material == material && b.psq[WHITE] == psq[WHITE] && b.psq[BLACK] == psq[BLACK] &&
+         memcmp(b.piece_count, counts, sizeof counts) == 0 &&
+         memcmp(b.pawn_file_count, files, sizeof files) == 0 && b.pawn_hash == pawn_key;
+}
+
+}  // namespace
+
+bool Board::is_consistent() const {
+  if (side_to_move != WHITE && side_to_move != BLACK) return false;
+  if (ep_square > 63) return false;
+  return sets_agree(*this) && sums_agree(*this) && hash == compute_hash();
+}
+
 // ---- Making and taking back moves -----------------------------------------
 
 bool Board::apply(const Move& m) {
@@ -162,8 +217,8 @@ bool Board::apply(const Move& m) {
     half_move_clock = capture != NULL_KIND ? 0 : uint16_t(half_move_clock + 1);
     set_ep_square(0);
     if (kind == KING) {
-      set_castle_right(side == WHITE ? 0 : 2, false);
-      set_castle_right(side == WHITE ? 1 : 3, false);
+      set_castle_right(side == WHITE ? WHITE_OOO_RIGHT : BLACK_OOO_RIGHT, false);
+      set_castle_right(side == WHITE ? WHITE_OO_RIGHT : BLACK_OO_RIGHT, false);
       if (m.is_castle_kingside() || m.is_castle_queenside()) return castle(m, side, other);
     }
   } else {
@@ -178,9 +233,8 @@ bool Board::apply(const Move& m) {
     set_ep_square(ep);
   }
   if (kind == ROOK || capture == ROOK) {
-    static const Square corners[4] = {A1, H1, A8, H8};
-    for (int n = 0; n < 4; ++n)
-      if (m.from == corners[n] || m.to == corners[n]) set_castle_right(n, false);
+    for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
+      if (m.from == RIGHT_CORNER[n] || m.to == RIGHT_CORNER[n]) set_castle_right(n, false);
   }
   set_to_move(other);
   remove_piece(kind, side, m.from);
@@ -214,7 +268,8 @@ bool Board::apply_with_undo(const Move& m, Undo& u) {
 void Board::unapply(const Move& m, const Undo& u) {
   Color c = m.color(), other = opposite(c);
   set_ep_square(u.ep_square);
-  for (int n = 0; n < 4; ++n) set_castle_right(n, u.flags & RIGHT_FLAG[n]);
+  for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
+    set_castle_right(n, u.flags & CASTLE_RIGHT_FLAG[n]);
   flags = u.flags;
   half_move_clock = u.half_move_clock;
   if (c == BLACK && full_move_number > 1) --full_move_number;

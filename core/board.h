@@ -22,6 +22,20 @@ enum CastleFlag : uint8_t {
   BLACK_OO = 0x80
 };
 
+// Castling right numbers: the index of a right's zobrist_castle key and the
+// argument of Board::set_castle_right.
+enum CastleRight : int {
+  WHITE_OOO_RIGHT = 0,
+  WHITE_OO_RIGHT = 1,
+  BLACK_OOO_RIGHT = 2,
+  BLACK_OO_RIGHT = 3
+};
+const int CASTLE_RIGHT_COUNT = 4;
+
+// The flag of each right number.
+inline constexpr uint8_t CASTLE_RIGHT_FLAG[CASTLE_RIGHT_COUNT] = {WHITE_OOO, WHITE_OO, BLACK_OOO,
+                                                                  BLACK_OO};
+
 // What a move cannot tell about the position before it.
 struct Undo {
   uint8_t ep_square;
@@ -65,7 +79,7 @@ struct alignas(8) Board {
   void place_piece(Kind k, Color c, Square sq);
   void remove_piece(Kind k, Color c, Square sq);
   void set_ep_square(Square s);
-  void set_castle_right(int n, bool on);
+  void set_castle_right(int n, bool on);  // n a CastleRight; others change nothing
   void set_to_move(Color c);
 
   // Queries.
@@ -105,6 +119,9 @@ struct alignas(8) Board {
 
   // Notation.
   Move from_coordinate(const std::string& s) const;
+  // The generated move of the side to move that a coordinate text names, or
+  // NULL_MOVE; never throws (a bad promotion letter names no move).
+  Move find_coordinate_move(const std::string& s) const;
   std::string to_coordinate(const Move& m) const;
   std::string to_san(const Move& m) const;
   Move from_san(const std::string& s) const;
@@ -112,6 +129,9 @@ struct alignas(8) Board {
 
   // Fields equal, byte for byte over every field (not the padding).
   bool same_as(const Board& o) const;
+  // Every derived field agrees with the colour and kind sets.  It rebuilds
+  // everything from scratch: for tests and assertions, not the search.
+  bool is_consistent() const;
 
  private:
   bool castle(const Move& m, Color side, Color other);

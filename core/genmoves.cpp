@@ -6,14 +6,15 @@
 
 namespace {
 
-// The en-passant square as a target, only when the pawn that made the
-// double step stands behind it (a FEN can name a square without one).
+// The en-passant square as a target only where a double step can have left
+// it: empty, on the sixth rank for WHITE (the third for BLACK), with the
+// enemy pawn behind it.  A FEN can name any square.
 inline Bitboard ep_target(const Board& b, Color side, Bitboard diagonals) {
   if (b.ep_square == 0) return 0;
-  Bitboard ep = masks_0[b.ep_square];
-  if (!(diagonals & ep)) return 0;
-  Square behind = side == WHITE ? b.ep_square - 8 : b.ep_square + 8;
-  if (behind < 0 || behind >= 64) return 0;
+  const Bitboard ep = masks_0[b.ep_square] & diagonals & ~b.occupied &
+                      (side == WHITE ? rank_mask(5) : rank_mask(2));
+  if (!ep) return 0;
+  const Square behind = side == WHITE ? b.ep_square - 8 : b.ep_square + 8;
   return (b.pieces(opposite(side), PAWN) & masks_0[behind]) ? ep : 0;
 }
 

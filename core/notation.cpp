@@ -8,10 +8,15 @@
 
 namespace {
 
-const uint8_t RIGHT_FLAG[4] = {WHITE_OOO, WHITE_OO, BLACK_OOO, BLACK_OO};
-
 bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+// The letters that to_kind accepts.
+bool is_kind_letter(char c) {
+  switch (toupper((unsigned char)c)) {
+    case 'B': case 'K': case 'N': case 'P': case 'Q': case 'R': return true;
+  }
+  return false;
+}
 
 std::string square_name(Square sq) {
   return std::string(1, char('a' + file_of(sq))) + char('1' + rank_of(sq));
@@ -44,8 +49,8 @@ Board cleared_board() {
     for (int f = 0; f < 8; ++f) b.pawn_file_count[c][f] = 0;
   }
   b.pawn_hash = zobrist_side;
-  b.hash = zobrist_side ^ zobrist_castle[0] ^ zobrist_castle[1] ^ zobrist_castle[2] ^
-           zobrist_castle[3] ^ zobrist_ep[0];
+  b.hash = zobrist_side ^ zobrist_ep[0];
+  for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n) b.hash ^= zobrist_castle[n];
   return b;
 }
 
@@ -72,10 +77,10 @@ void read_placement(Board& b, const std::string& placement) {
 
 void read_castling(Board& b, const std::string& field) {
   for (char c : field) {
-    if (c == 'K') b.set_castle_right(1, true);
-    if (c == 'Q') b.set_castle_right(0, true);
-    if (c == 'k') b.set_castle_right(3, true);
-    if (c == 'q') b.set_castle_right(2, true);
+    if (c == 'K') b.set_castle_right(WHITE_OO_RIGHT, true);
+    if (c == 'Q') b.set_castle_right(WHITE_OOO_RIGHT, true);
+    if (c == 'k') b.set_castle_right(BLACK_OO_RIGHT, true);
+    if (c == 'q') b.set_castle_right(BLACK_OOO_RIGHT, true);
   }
 }
 
@@ -151,7 +156,7 @@ Board from_fen(const TokenList& fen, bool epd) {
   read_placement(b, fen[0]);
   if (fen.size() == 1) return b;
   b.set_to_move(tolower((unsigned char)fen[1][0]) == 'w' ? WHITE : BLACK);
-  for (int n = 0; n < 4; ++n) b.set_castle_right(n, false);
+  for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n) b.set_castle_right(n, false);
   if (fen.size() == 2) return b;
   read_castling(b, fen[2]);
   if (fen.size() < 4)
@@ -219,6 +224,18 @@ Move Board::from_coordinate(const std::string& s) const {
     ep = file_of(from) != file_of(to) && capture == NULL_KIND;
   }
   return Move(from, to, to_move(), kind, capture, promote, ep);
+}
+
+Move Board::find_coordinate_move(const std::string& s) const {
+  // from_coordinate reads a fifth character only for a pawn, and raises on
+  // one that is no kind letter.
+  if (s.size() > 4 && !is_kind_letter(s[4]) && from_coordinate(s.substr(0, 4)).kind() == PAWN)
+    return NULL_MOVE;
+  const Move wanted = from_coordinate(s);
+  const MoveList list(*this);
+  for (int i = 0; i < list.count; ++i)
+    if (list[i] == wanted) return list[i];
+  return NULL_MOVE;
 }
 
 std::string Board::to_coordinate(const Move& m) const {

@@ -1,6 +1,5 @@
 #include "core/util.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +77,6 @@ std::string trim(const std::string& s) {
 }
 
 int32_t to_int(const std::string& s) {
-  errno = 0;
   long long v = strtoll(s.c_str(), nullptr, 10);
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;

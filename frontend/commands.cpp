@@ -110,31 +110,13 @@ std::string upper_case(const std::string& word) {
   return s;
 }
 
-// The position after the move of the side to move that the coordinate text
-// names, when it is a legal move; the text is matched against the generated
-// moves, so a text naming no move of that side is refused rather than played.
-bool legal_successor(const Board& b, const std::string& text, Board& next) {
-  const Move wanted = b.from_coordinate(text);
-  const MoveList list(b);
-  for (int i = 0; i < list.count; ++i) {
-    if (list[i] != wanted) continue;
-    Board copy = b;
-    if (!copy.apply(list[i])) return false;
-    next = copy;
-    return true;
-  }
-  return false;
-}
-
-void check_game_end() {
-  const GameStatus status = game_status();
-  if (status != GAME_IN_PROGRESS) announce_result(status);
-}
-
 int user_move(const TokenList& words) {
   if (words.size() < 2) return 1;
-  Board next;
-  if (!legal_successor(game_board, words[1], next)) {
+  // Only a generated move is tried, on a copy, so a text that names no legal
+  // move of the side to move leaves the board as it was.
+  const Move m = game_board.find_coordinate_move(words[1]);
+  Board next = game_board;
+  if (m == NULL_MOVE || !next.apply(m)) {
     printf("Illegal move: %s\n", words[1].c_str());
     return 1;
   }

@@ -83,7 +83,7 @@ bool play_game(std::ofstream* pawn_file) {
     game_board.apply(m);
   }
   print_board();
-  announce_result(game_status());
+  check_game_end();
   return true;
 }
 

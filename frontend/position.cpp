@@ -73,20 +73,14 @@ int divide_command(const TokenList& args) {
   return 1;
 }
 
-// The text is matched against the side to move's generated moves (squares and
-// promotion), so a text that names none of them leaves the board alone.  A
-// generated move stays played even when it leaves the mover's king attacked.
+// Only a generated move of the side to move is played, so a text that names
+// none of them leaves the board alone.  A generated move stays played even
+// when it leaves the mover's king attacked.
 int apply_command(const TokenList& args) {
   if (args.empty()) return 1;
   engine_running = false;
-  Move m = game_board.from_coordinate(args[0]);
-  MoveList list(game_board);
-  for (int i = 0; i < list.count; ++i) {
-    if (list[i] == m) {
-      game_board.apply(list[i]);
-      return 1;
-    }
-  }
+  const Move m = game_board.find_coordinate_move(args[0]);
+  if (m != NULL_MOVE) game_board.apply(m);
   return 1;
 }
 

@@ -70,6 +70,7 @@ bool input_available() {
   return ready > 0;
 }
 
+// Only a clock of exactly 100 ends the game; a FEN may give more.
 GameStatus game_status() {
   if (game_board.half_move_clock == 100) return GAME_DRAW;
   if (global_search.is_triple_rep(game_board)) return GAME_DRAW;
@@ -89,12 +90,14 @@ void announce_result(GameStatus status) {
   engine_running = false;
 }
 
+void check_game_end() {
+  const GameStatus status = game_status();
+  if (status != GAME_IN_PROGRESS) announce_result(status);
+}
+
 void engine_step() {
   if (!engine_running) return;
-  // Only a clock of exactly 100 stops the engine; a FEN may give more.
-  if (game_board.half_move_clock == 100) return;
-  if (global_search.is_triple_rep(game_board)) return;
-  if (count_legal_moves(game_board) == 0) return;
+  if (game_status() != GAME_IN_PROGRESS) return;
   if (game_board.to_move() != engine_color) return;
 
   const Move m = find_game_move();
@@ -104,9 +107,7 @@ void engine_step() {
   ASSERT(legal);
   global_search.rt_push(game_board);
   printf("move %s\n", text.c_str());
-
-  const GameStatus status = game_status();
-  if (status != GAME_IN_PROGRESS) announce_result(status);
+  check_game_end();
 }
 
 void run_session() {

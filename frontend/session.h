@@ -27,5 +27,7 @@ void print_prompt();
 bool input_available();
 GameStatus game_status();
 void announce_result(GameStatus status);
+// Announces the result when the game on game_board is over.
+void check_game_end();
 // One pass of the idle wait: lets the engine move when it is its turn.
 void engine_step();

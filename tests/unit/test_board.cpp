@@ -2,56 +2,12 @@
 // back moves.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "core/board.h"
 #include "tests/unit/test_helpers.h"
 
 namespace {
-
-
-
-// Every derived field recomputed from the colour and kind sets.
-void expect_consistent(const Board& b) {
-  Bitboard all = b.by_color[WHITE] | b.by_color[BLACK];
-  Bitboard kinds = 0, o45 = 0, o90 = 0, o135 = 0;
-  HashKey pawn_key = b.to_move() == WHITE ? zobrist_side : 0;
-  int material = 0, psq[2] = {0, 0};
-  uint8_t counts[2][6] = {}, files[2][8] = {};
-  EXPECT_EQ(b.by_color[WHITE] & b.by_color[BLACK], 0u);
-  for (Kind k = PAWN; k <= KING; ++k) {
-    EXPECT_EQ(kinds & b.by_kind[k], 0u) << "kind sets overlap";
-    kinds |= b.by_kind[k];
-  }
-  EXPECT_EQ(kinds, all);
-  EXPECT_EQ(b.occupied, all);
-  for (Square s = 0; s < 64; ++s) {
-    if (!test_bit(all, s)) continue;
-    o45 |= masks_45[s];
-    o90 |= masks_90[s];
-    o135 |= masks_135[s];
-    Kind k = b.kind_at(s);
-    Color c = b.color_at(s);
-    material += (c == WHITE ? 1 : -1) * piece_values[k];
-    psq[c] += psq_value(k, c, s);
-    ++counts[c][k];
-    if (k == PAWN) {
-      pawn_key ^= zobrist_key(c, k, s);
-      ++files[c][file_of(s)];
-    }
-  }
-  EXPECT_EQ(b.occupied_45, o45);
-  EXPECT_EQ(b.occupied_90, o90);
-  EXPECT_EQ(b.occupied_135, o135);
-  EXPECT_EQ(b.hash, b.compute_hash());
-  EXPECT_EQ(b.pawn_hash, pawn_key);
-  EXPECT_EQ(b.material, material);
-  EXPECT_EQ(b.psq[WHITE], psq[WHITE]);
-  EXPECT_EQ(b.psq[BLACK], psq[BLACK]);
-  EXPECT_EQ(memcmp(b.piece_count, counts, sizeof counts), 0);
-  EXPECT_EQ(memcmp(b.pawn_file_count, files, sizeof files), 0);
-}
 
 const char* const EMPTY_WHITE = "8/8/8/8/8/8/8/8 w - - 0 1";
 const char* const KIWIPETE =
@@ -71,7 +27,7 @@ TEST(BoardSetters, PlaceThenRemoveRestoresEveryField) {
     EXPECT_FALSE(b.same_as(before));
     EXPECT_EQ(b.kind_at(c.sq), c.k);
     EXPECT_EQ(b.color_at(c.sq), c.c);
-    expect_consistent(b);
+    EXPECT_TRUE(b.is_consistent()) << b.to_fen();
     b.remove_piece(c.k, c.c, c.sq);
     EXPECT_TRUE(b.same_as(before)) << c.fen << " square " << c.sq;
   }
@@ -94,7 +50,7 @@ TEST(BoardSums, StartPosition) {
     for (int f = 0; f < 8; ++f) EXPECT_EQ(b.pawn_file_count[c][f], 1);
   }
   EXPECT_EQ(b.hash, b.compute_hash());
-  expect_consistent(b);
+  EXPECT_TRUE(b.is_consistent()) << b.to_fen();
 }
 
 TEST(BoardSums, PieceSquareValues) {
@@ -117,18 +73,38 @@ TEST(BoardSums, PieceSquareValues) {
 TEST(BoardSetters, CastleRightKeys) {
   Board b = start_position();
   const Board before = b;
-  b.set_castle_right(1, true);  // already held
+  b.set_castle_right(WHITE_OO_RIGHT, true);  // already held
   EXPECT_TRUE(b.same_as(before));
   b.set_castle_right(4, false);
   b.set_castle_right(-1, false);
   EXPECT_TRUE(b.same_as(before));
-  b.set_castle_right(1, false);
+  b.set_castle_right(WHITE_OO_RIGHT, false);
   EXPECT_EQ(b.flags, before.flags & ~WHITE_OO);
-  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[1]);
-  b.set_castle_right(1, false);
-  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[1]);
-  b.set_castle_right(1, true);
+  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[WHITE_OO_RIGHT]);
+  b.set_castle_right(WHITE_OO_RIGHT, false);
+  EXPECT_EQ(b.hash, before.hash ^ zobrist_castle[WHITE_OO_RIGHT]);
+  b.set_castle_right(WHITE_OO_RIGHT, true);
   EXPECT_TRUE(b.same_as(before));
+}
+
+// Each right number names one flag, one FEN letter and one key.
+TEST(BoardSetters, CastleRightNumbers) {
+  const struct { CastleRight right; uint8_t flag; const char* letter; } cases[] = {
+      {WHITE_OOO_RIGHT, WHITE_OOO, "Q"},
+      {WHITE_OO_RIGHT, WHITE_OO, "K"},
+      {BLACK_OOO_RIGHT, BLACK_OOO, "q"},
+      {BLACK_OO_RIGHT, BLACK_OO, "k"},
+  };
+  const Board none = fen("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
+  for (const auto& c : cases) {
+    EXPECT_EQ(CASTLE_RIGHT_FLAG[c.right], c.flag);
+    Board b = none;
+    b.set_castle_right(c.right, true);
+    EXPECT_EQ(b.flags, c.flag) << c.letter;
+    EXPECT_EQ(b.hash, none.hash ^ zobrist_castle[c.right]) << c.letter;
+    const Board read = fen(std::string("r3k2r/8/8/8/8/8/8/R3K2R w ") + c.letter + " - 0 1");
+    EXPECT_TRUE(read.same_as(b)) << c.letter;
+  }
 }
 
 TEST(BoardSetters, SideToMoveKeys) {
@@ -153,6 +129,73 @@ TEST(BoardSetters, EnPassantKeys) {
   EXPECT_EQ(b.hash, key ^ zobrist_ep[D6]);
   b.set_ep_square(0);
   EXPECT_EQ(b.hash, key);
+}
+
+// ---- Consistency -------------------------------------------------------------
+
+TEST(BoardConsistency, DetectsEachBrokenField) {
+  const struct { const char* what; void (*spoil)(Board&); } cases[] = {
+      {"colours overlap", [](Board& b) { b.by_color[BLACK] |= Bitboard(1) << E2; }},
+      {"square without a kind", [](Board& b) { b.by_kind[PAWN] &= ~(Bitboard(1) << E2); }},
+      {"kinds overlap", [](Board& b) { b.by_kind[ROOK] |= Bitboard(1) << E2; }},
+      {"kind without a colour", [](Board& b) { b.by_color[WHITE] &= ~(Bitboard(1) << E2); }},
+      {"occupied", [](Board& b) { b.occupied |= Bitboard(1) << E4; }},
+      {"occupied_45", [](Board& b) { b.occupied_45 ^= masks_45[E4]; }},
+      {"occupied_90", [](Board& b) { b.occupied_90 ^= masks_90[E2]; }},
+      {"occupied_135", [](Board& b) { b.occupied_135 ^= masks_135[H8]; }},
+      {"side to move", [](Board& b) { b.side_to_move = NULL_COLOR; }},
+      {"en-passant square", [](Board& b) { b.ep_square = 64; }},
+      {"hash", [](Board& b) { b.hash ^= 1; }},
+      {"pawn hash", [](Board& b) { b.pawn_hash ^= zobrist_key(WHITE, PAWN, E4); }},
+      {"material", [](Board& b) { b.material += 100; }},
+      {"white psq", [](Board& b) { b.psq[WHITE] -= 1; }},
+      {"black psq", [](Board& b) { b.psq[BLACK] += 1; }},
+      {"piece count", [](Board& b) { b.piece_count[BLACK][QUEEN] = 2; }},
+      {"pawn file count", [](Board& b) { ++b.pawn_file_count[WHITE][4]; }},
+  };
+  ASSERT_TRUE(start_position().is_consistent());
+  ASSERT_TRUE(fen(KIWIPETE).is_consistent());
+  for (const auto& c : cases) {
+    Board b = start_position();
+    c.spoil(b);
+    EXPECT_FALSE(b.is_consistent()) << c.what;
+  }
+}
+
+// The board holds the whole move whether or not it was legal.
+TEST(BoardConsistency, AfterEveryKindOfMove) {
+  const struct { const char* fen; const char* move; bool legal; } cases[] = {
+      {START_FEN, "g1f3", true},                                    // quiet
+      {START_FEN, "e2e4", true},                                    // double step
+      {"4k3/8/8/3p4/4B3/8/8/4K3 w - - 0 1", "e4d5", true},          // capture
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", true},          // en passant, white
+      {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", true},          // en passant, black
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", true},       // castles
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", true},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", true},
+      {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},           // castle through check
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8Q", true},            // promotion
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n", true},            // under-promotion
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8Q", true},          // promotion with capture
+      {"4k3/8/8/8/8/8/1p6/R3K3 b Q - 0 1", "b2a1R", true},          // takes the rook and its right
+      {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", false},         // pinned knight
+      {"4k3/8/8/8/8/8/8/4Kr2 w - - 0 1", "e1f1", true},             // the king takes the rook
+      {"4k3/8/8/8/8/8/5r2/4K3 w - - 0 1", "e1e2", false},           // into check
+  };
+  for (const auto& c : cases) {
+    Board b = fen(c.fen);
+    const Move m = generated(b, c.move);
+    EXPECT_EQ(b.apply(m), c.legal) << c.fen << " " << c.move;
+    EXPECT_TRUE(b.is_consistent()) << c.fen << " " << c.move << " gives " << b.to_fen();
+  }
+}
+
+TEST(BoardConsistencyDeathTest, StopsAnAssertion) {
+  Board b = start_position();
+  ASSERT(b.is_consistent());
+  b.material = 1;
+  EXPECT_DEATH(ASSERT(b.is_consistent()), "Assertion failed: b.is_consistent\\(\\)");
 }
 
 // ---- Keys ------------------------------------------------------------------
@@ -242,7 +285,7 @@ TEST(BoardApply, DoublePawnStepsAndKeys) {
   EXPECT_EQ(b.full_move_number, 2);
   ASSERT_TRUE(b.apply(generated(b, "g1f3")));
   EXPECT_EQ(b.ep_square, 0);
-  expect_consistent(b);
+  EXPECT_TRUE(b.is_consistent()) << b.to_fen();
 }
 
 TEST(BoardApply, HalfMoveClock) {
@@ -257,7 +300,7 @@ TEST(BoardApply, HalfMoveClock) {
     Board b = fen(c.fen);
     b.apply(generated(b, c.move));
     EXPECT_EQ(b.half_move_clock, c.clock) << c.fen << " " << c.move;
-    expect_consistent(b);
+    EXPECT_TRUE(b.is_consistent()) << b.to_fen();
   }
 }
 
@@ -272,14 +315,14 @@ TEST(BoardApply, EnPassantCapture) {
   EXPECT_EQ(b.kind_at(E5), NULL_KIND);
   EXPECT_EQ(b.piece_count[BLACK][PAWN], 0);
   EXPECT_EQ(b.half_move_clock, 0);
-  expect_consistent(b);
+  EXPECT_TRUE(b.is_consistent()) << b.to_fen();
   // The same for BLACK, towards the first rank.
   Board black = fen("4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 7");
   ASSERT_TRUE(black.apply(generated(black, "e4d3")));
   EXPECT_EQ(black.kind_at(D3), PAWN);
   EXPECT_EQ(black.kind_at(D4), NULL_KIND);
   EXPECT_EQ(black.full_move_number, 8);
-  expect_consistent(black);
+  EXPECT_TRUE(black.is_consistent()) << black.to_fen();
 }
 
 TEST(BoardApply, Promotions) {
@@ -295,12 +338,12 @@ TEST(BoardApply, Promotions) {
   EXPECT_EQ(b.piece_count[BLACK][ROOK], 0);
   EXPECT_EQ(b.piece_count[WHITE][PAWN], 0);
   EXPECT_EQ(b.material, 1200);
-  expect_consistent(b);
+  EXPECT_TRUE(b.is_consistent()) << b.to_fen();
   // A push to the last rank without a promotion kind leaves a pawn there.
   Board p = fen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
   ASSERT_TRUE(p.apply(Move(A7, A8, WHITE, PAWN, NULL_KIND, NULL_KIND, false)));
   EXPECT_EQ(p.kind_at(A8), PAWN);
-  expect_consistent(p);
+  EXPECT_TRUE(p.is_consistent()) << p.to_fen();
 }
 
 TEST(BoardApply, CastlingRights) {
@@ -319,7 +362,7 @@ TEST(BoardApply, CastlingRights) {
     Board b = fen(c.fen);
     b.apply(generated(b, c.move));
     EXPECT_EQ(b.flags, c.flags) << c.fen << " " << c.move;
-    expect_consistent(b);
+    EXPECT_TRUE(b.is_consistent()) << b.to_fen();
   }
 }
 
@@ -362,7 +405,7 @@ TEST(BoardApply, Castles) {
     EXPECT_FALSE(b.flags & rights);
     EXPECT_EQ(b.to_move(), opposite(side));
     EXPECT_EQ(b.half_move_clock, 1);
-    expect_consistent(b);
+    EXPECT_TRUE(b.is_consistent()) << b.to_fen();
   }
 }
 
@@ -382,7 +425,7 @@ void walk_apply_unapply(Board& b, int depth, int& illegal) {
     const Board before = b;
     Undo u;
     bool legal = b.apply_with_undo(list[i], u);
-    ASSERT_EQ(b.hash, b.compute_hash()) << before.to_fen() << " " << b.to_coordinate(list[i]);
+    ASSERT_TRUE(b.is_consistent()) << before.to_fen() << " " << b.to_coordinate(list[i]);
     if (legal && depth > 1) walk_apply_unapply(b, depth - 1, illegal);
     if (!legal) ++illegal;
     b.unapply(list[i], u);

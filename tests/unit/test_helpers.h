@@ -12,16 +12,12 @@
 
 inline Board fen(const std::string& text) { return from_fen_string(text, false); }
 
-// The generated move that the coordinate text names (either case of
-// promotion letter), so that its captured
+// The generated move that the coordinate text names, so that its captured
 // kind and en-passant flag are the generator's; fails the test when absent.
 inline Move generated(const Board& b, const std::string& text) {
-  const Move wanted = b.from_coordinate(text);
-  MoveList list(b);
-  for (int i = 0; i < list.count; ++i)
-    if (list[i] == wanted) return list[i];
-  ADD_FAILURE() << "no generated move " << text << " in " << b.to_fen();
-  return NULL_MOVE;
+  const Move m = b.find_coordinate_move(text);
+  if (m == NULL_MOVE) ADD_FAILURE() << "no generated move " << text << " in " << b.to_fen();
+  return m;
 }
 
 // A file holding exactly the given bytes, removed again at the end of the test.

@@ -192,11 +192,7 @@ TEST(GenMoves, PromotionOrder) {
 
 TEST(GenMoves, EnPassant) {
   Board b = fen("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
-  MoveList white(b);
-  for (int i = 0; i < white.count; ++i)
-    if (b.to_coordinate(white[i]) == "e2e4") {
-      ASSERT_TRUE(b.apply(white[i]));
-    }
+  ASSERT_TRUE(b.apply(generated(b, "e2e4")));
   ASSERT_EQ(b.ep_square, E3);
   MoveList list(b);
   ASSERT_GE(list.count, 2);
@@ -208,18 +204,37 @@ TEST(GenMoves, EnPassant) {
   EXPECT_EQ(captures(b), (std::vector<std::string>{"d4e3"}));
 }
 
-TEST(GenMoves, EnPassantNeedsThePawnBehindTheSquare) {
-  const struct { const char* fen; const char* move; bool present; } cases[] = {
-      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", true},
-      {"4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1", "d4e3", false},   // nothing on e4
-      {"4k3/8/8/8/3pN3/8/8/4K3 b - e3 0 1", "d4e3", false},  // not a pawn
-      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", true},
-      {"4k3/8/8/3PP3/8/8/8/4K3 w - e6 0 1", "d5e6", false},  // own pawn
+// A FEN may name any en-passant square; only one that a double step can have
+// left (empty, on the capturing side's sixth rank, the enemy pawn behind it)
+// gives an en-passant capture.  `kind` is what the pawn move to that square
+// captures when it is generated at all: PAWN and the flag for en passant.
+TEST(GenMoves, EnPassantOnlyWhereADoubleStepLeftTheSquare) {
+  const struct { const char* fen; const char* move; bool present; Kind capture; } cases[] = {
+      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", true, PAWN},
+      {"4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1", "d4e3", false, NULL_KIND},   // nothing on e4
+      {"4k3/8/8/8/3pN3/8/8/4K3 b - e3 0 1", "d4e3", false, NULL_KIND},  // not a pawn
+      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", true, PAWN},
+      {"4k3/8/8/3PP3/8/8/8/4K3 w - e6 0 1", "d5e6", false, NULL_KIND},  // own pawn
+      {"4k3/8/4N3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", false, NULL_KIND},  // own knight on e6
+      {"4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", true, KNIGHT},  // a plain capture
+      {"4k3/8/8/8/3pP3/4b3/8/4K3 b - e3 0 1", "d4e3", false, NULL_KIND},  // own bishop on e3
+      {"4k3/8/8/8/8/8/2Pp4/4K3 w - d3 0 1", "c2d3", false, NULL_KIND},  // WHITE, third rank
+      {"4k3/3Pp3/8/8/8/8/8/4K3 b - d6 0 1", "e7d6", false, NULL_KIND},  // BLACK, sixth rank
+      {"k7/3Pp3/8/8/8/8/8/4K3 w - e8 0 1", "d7e8Q", false, NULL_KIND},  // the last rank
+      {"4k3/8/8/8/8/8/3pP3/4K3 b - e1 0 1", "d2e1q", false, NULL_KIND},
   };
   for (const auto& c : cases) {
-    Board b = fen(c.fen);
+    const Board b = fen(c.fen);
     EXPECT_EQ(contains(generated(b), c.move), c.present) << c.fen;
     EXPECT_EQ(contains(captures(b), c.move), c.present) << c.fen;
+    const MoveList list(b);
+    for (int i = 0; i < list.count; ++i) {
+      EXPECT_EQ(list[i].is_en_passant(), c.capture == PAWN && b.to_coordinate(list[i]) == c.move)
+          << c.fen << " " << b.to_coordinate(list[i]);
+      if (b.to_coordinate(list[i]) == c.move) {
+        EXPECT_EQ(list[i].capture(), c.capture) << c.fen;
+      }
+    }
   }
 }
 

@@ -14,7 +14,7 @@ namespace {
 Board after(const std::string& moves) {
   Board b = start_position();
   for (const std::string& m : tokenize(moves)) {
-    bool legal = b.apply(b.from_coordinate(m));
+    bool legal = b.apply(generated(b, m));
     EXPECT_TRUE(legal) << m;
   }
   return b;
@@ -94,6 +94,67 @@ TEST(CoordinateRead, ShortOrBadTextGivesNoKind) {
     EXPECT_EQ(b.to_san(m), m == NULL_MOVE ? "<null>" : "<san?>");
     MoveList list(b);
     for (int i = 0; i < list.count; ++i) EXPECT_FALSE(list[i] == m);
+  }
+}
+
+// The generated move a text names comes with the generator's fields; a text
+// that names none gives NULL_MOVE and never throws.
+TEST(CoordinateFind, GeneratedMoveOrNone) {
+  const char* const PROMOTE = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
+  const char* const CASTLES = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+  const struct {
+    const char* fen;
+    const char* text;
+    const char* found;  // its coordinate text; empty for NULL_MOVE
+    Kind kind, capture, promote;
+    bool en_passant;
+  } cases[] = {
+      {START_FEN, "e2e4", "e2e4", PAWN, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "g1f3", "g1f3", KNIGHT, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "g1f3q", "g1f3", KNIGHT, NULL_KIND, NULL_KIND, false},  // not read for a knight
+      {START_FEN, "g1f3x", "g1f3", KNIGHT, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "e2e5", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "e7e5", "", NULL_KIND, NULL_KIND, NULL_KIND, false},  // the other side's pawn
+      {START_FEN, "e3e4", "", NULL_KIND, NULL_KIND, NULL_KIND, false},  // an empty square
+      {START_FEN, "E2E4", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "e2e", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "e2e4+", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "a2a3x", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {START_FEN, "a2a3q", "", NULL_KIND, NULL_KIND, NULL_KIND, false},  // no promotion there
+      {PROMOTE, "e7e8q", "e7e8Q", PAWN, NULL_KIND, QUEEN, false},
+      {PROMOTE, "e7e8Q", "e7e8Q", PAWN, NULL_KIND, QUEEN, false},
+      {PROMOTE, "e7e8n", "e7e8N", PAWN, NULL_KIND, KNIGHT, false},
+      {PROMOTE, "e7e8R", "e7e8R", PAWN, NULL_KIND, ROOK, false},
+      {PROMOTE, "e7e8", "", NULL_KIND, NULL_KIND, NULL_KIND, false},  // the letter is needed
+      {PROMOTE, "e7e8x", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {PROMOTE, "e7e8k", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {PROMOTE, "e7e8p", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", "e2c3", KNIGHT, NULL_KIND, NULL_KIND,
+       false},  // pinned: generated, though illegal
+      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", "d5e6", PAWN, PAWN, NULL_KIND, true},
+      {"4k3/8/4N3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {"4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", "d5e6", PAWN, KNIGHT, NULL_KIND, false},
+      {CASTLES, "e1g1", "e1g1", KING, NULL_KIND, NULL_KIND, false},
+      {CASTLES, "e1c1", "e1c1", KING, NULL_KIND, NULL_KIND, false},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "e8c8", KING, NULL_KIND, NULL_KIND, false},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", "e1g1", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " / " + c.text);
+    const Board b = fen(c.fen);
+    Move m = NULL_MOVE;
+    EXPECT_NO_THROW(m = b.find_coordinate_move(c.text));
+    if (*c.found == '\0') {
+      EXPECT_TRUE(m == NULL_MOVE) << b.to_coordinate(m);
+      continue;
+    }
+    EXPECT_EQ(b.to_coordinate(m), c.found);
+    EXPECT_EQ(m.color(), b.to_move());
+    EXPECT_EQ(m.kind(), c.kind);
+    EXPECT_EQ(m.capture(), c.capture);
+    EXPECT_EQ(m.promote(), c.promote);
+    EXPECT_EQ(m.is_en_passant(), c.en_passant);
   }
 }
 

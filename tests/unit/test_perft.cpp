@@ -195,7 +195,9 @@ TEST(Divide, LinesCarryTheSubtreeCounts) {
   int n = 0;
   while (lines >> move >> count) {
     Board copy = b;
-    ASSERT_TRUE(copy.apply(copy.from_coordinate(move))) << move;
+    const Move m = copy.find_coordinate_move(move);
+    ASSERT_NE(m, NULL_MOVE) << move;
+    ASSERT_TRUE(copy.apply(m)) << move;
     EXPECT_EQ(count, copy.perft(2)) << move;
     total += count;
     ++n;

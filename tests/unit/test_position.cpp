@@ -147,6 +147,8 @@ TEST_F(PositionCommands, ApplyPlaysOnlyGeneratedMovesOfTheSideToMove) {
       {nullptr, "E2E4", ""},
       {"7k/P7/8/8/8/8/8/K7 w - - 0 1", "a7a8n", "N6k/8/8/8/8/8/8/K7 b - - 0 1"},
       {"7k/P7/8/8/8/8/8/K7 w - - 0 1", "a7a8", ""},  // a promotion needs its letter
+      {"7k/P7/8/8/8/8/8/K7 w - - 0 1", "a7a8x", ""},  // and a kind letter
+      {nullptr, "e2e4+", ""},
       // Into check: generated, so it is played and stays played.
       {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "e1f1", "4k3/8/8/8/8/8/8/r4K2 b - - 1 1"},
   };
@@ -159,7 +161,7 @@ TEST_F(PositionCommands, ApplyPlaysOnlyGeneratedMovesOfTheSideToMove) {
     EXPECT_EQ(o.out + o.err, "");
     EXPECT_FALSE(engine_running);
     EXPECT_EQ(game_board.to_fen(), c.after.empty() ? before : c.after);
-    EXPECT_EQ(game_board.hash, game_board.compute_hash());
+    EXPECT_TRUE(game_board.is_consistent());
   }
 }
 
@@ -168,12 +170,6 @@ TEST_F(PositionCommands, ApplyWithoutAMoveLeavesTheSessionAlone) {
   apply_command({});
   EXPECT_TRUE(engine_running);
   EXPECT_EQ(game_board.to_fen(), start_position().to_fen());
-  engine_running = false;
-}
-
-TEST_F(PositionCommands, ApplyPassesOnABadPromotionLetter) {
-  game_board = from_fen_string("7k/P7/8/8/8/8/8/K7 w - - 0 1", false);
-  EXPECT_THROW(apply_command({"a7a8x"}), ErrorText);
   engine_running = false;
 }
 

@@ -1,0 +1,139 @@
+// The move commands through the dispatcher (a text that names no legal move
+// is refused and leaves the session as it was; a legal one is played and
+// recorded for repetitions) and the game-end test of the engine's turn.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/board.h"
+#include "engine/search.h"
+#include "frontend/commands.h"
+#include "frontend/session.h"
+
+namespace {
+
+std::string run(const std::string& line) {
+  testing::internal::CaptureStdout();
+  dispatch_command(line.c_str());
+  return testing::internal::GetCapturedStdout();
+}
+
+struct MoveCommands : testing::Test {
+  void SetUp() override {
+    global_search.rt.clear();
+    engine_color = WHITE;
+    engine_running = true;
+  }
+  void TearDown() override {
+    game_board = start_position();
+    global_search.clear();
+    engine_color = BLACK;
+    engine_running = false;
+  }
+};
+
+TEST_F(MoveCommands, TextsThatNameNoLegalMoveAreRefused) {
+  const struct { const char* fen; const char* text; } cases[] = {
+      {START_FEN, "a2a3x"},
+      {START_FEN, "e2e4+"},
+      {START_FEN, "e2e5"},
+      {START_FEN, "e7e5"},
+      {START_FEN, "e2"},
+      {START_FEN, "E2E4"},
+      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8x"},
+      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8"},
+      {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3"},  // pinned
+      {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1"},    // through check
+      {"4k3/8/4N3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6"},  // own knight on the e.p. square
+      {"k7/3Pp3/8/8/8/8/8/4K3 w - e8 0 1", "d7e8Q"},    // e.p. square on the last rank
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"move", "usermove"}) {
+      const std::string line = std::string(command) + " " + c.text;
+      SCOPED_TRACE(std::string(c.fen) + " / " + line);
+      game_board = from_fen_string(c.fen, false);
+      global_search.rt_push(game_board);
+      const Board before = game_board;
+      const RepetitionTable rt_before = global_search.rt;
+      EXPECT_EQ(run(line), std::string("Illegal move: ") + c.text + "\n");
+      EXPECT_TRUE(game_board.same_as(before));
+      EXPECT_TRUE(game_board.is_consistent());
+      EXPECT_TRUE(global_search.rt == rt_before);
+      EXPECT_EQ(engine_color, WHITE);
+      EXPECT_TRUE(engine_running);
+    }
+  }
+}
+
+TEST_F(MoveCommands, LegalMoveIsPlayedAndRecorded) {
+  const struct { const char* fen; const char* text; const char* after; } cases[] = {
+      {START_FEN, "e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8n", "k3N3/8/8/8/8/8/8/4K3 b - - 0 1"},
+      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", "4k3/8/4P3/8/8/8/8/4K3 b - - 0 1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 1 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " / " + c.text);
+    global_search.rt.clear();
+    game_board = from_fen_string(c.fen, false);
+    EXPECT_EQ(run(std::string("usermove ") + c.text), "");
+    EXPECT_EQ(game_board.to_fen(), c.after);
+    EXPECT_TRUE(game_board.is_consistent());
+    ASSERT_EQ(global_search.rt.size(), 1u);
+    EXPECT_EQ(global_search.rt.begin()->first, game_board.hash);
+    EXPECT_EQ(engine_color, WHITE);
+    EXPECT_TRUE(engine_running);
+  }
+}
+
+// The engine leaves a finished game alone and announces the end its own move
+// brings.
+TEST_F(MoveCommands, EngineStepOnlyInAGameInProgress) {
+  const struct {
+    const char* fen;
+    int repeats;  // times the position is recorded
+    GameStatus status;
+    const char* tail;  // end of the output after the move; nullptr: no move
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 100 80", 0, GAME_DRAW, nullptr},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", 0, GAME_IN_PROGRESS, "1/2-1/2 {Draw}\n"},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 120 80", 0, GAME_IN_PROGRESS, ""},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 80", 3, GAME_DRAW, nullptr},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 80", 2, GAME_IN_PROGRESS, ""},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, GAME_DRAW, nullptr},
+      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 0, GAME_WIN_BLACK,
+       nullptr},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 0, GAME_IN_PROGRESS, ""},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 0, GAME_IN_PROGRESS, "1-0 {White mates}\n"},
+      {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 0, GAME_IN_PROGRESS, "0-1 {Black mates}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    global_search.rt.clear();
+    global_search.set_fixed_time(60000);
+    global_search.set_fixed_depth(3);
+    game_board = from_fen_string(c.fen, false);
+    for (int i = 0; i < c.repeats; ++i) global_search.rt_push(game_board);
+    EXPECT_EQ(game_status(), c.status);
+    const Board before = game_board;
+    engine_color = game_board.to_move();
+    engine_running = true;
+    testing::internal::CaptureStdout();
+    engine_step();
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (!c.tail) {
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(game_board.same_as(before));
+      EXPECT_TRUE(engine_running);
+      continue;
+    }
+    const std::string tail = c.tail;
+    const size_t at = out.rfind("move ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.find('\n', at) + 1), tail);
+    EXPECT_FALSE(game_board.same_as(before));
+    EXPECT_EQ(engine_running, tail.empty());
+  }
+}
+
+}  // namespace
