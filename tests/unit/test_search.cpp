@@ -26,25 +26,6 @@ const char* const STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 // So many captures that one quiescence search takes seconds.
 const char* const CROWDED = "k7/8/q7/qqqqqqqq/QQQQQQQQ/Q7/8/7K w - - 0 1";
 
-// Standard output of the code under test, with the stream's format state
-// put back afterwards.
-struct CapturedOutput {
-  std::ostringstream text;
-  std::streambuf* saved;
-  std::ios::fmtflags flags;
-  std::streamsize precision;
-  CapturedOutput()
-      : saved(std::cout.rdbuf(text.rdbuf())),
-        flags(std::cout.flags()),
-        precision(std::cout.precision()) {}
-  ~CapturedOutput() {
-    std::cout.rdbuf(saved);
-    std::cout.flags(flags);
-    std::cout.precision(precision);
-  }
-  std::string str() const { return text.str(); }
-};
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -119,9 +100,9 @@ struct SearchTest : testing::Test {
     const Board b = from_fen_string(fen, false);
     Outcome o;
     {
-      CapturedOutput out;
+      OutputCapture capture;
       o.score = s.run(b, depth, o.pv);
-      o.output = out.str();
+      o.output = capture.out();
     }
     o.move = o.pv.count > 0 ? o.pv[0] : NULL_MOVE;
     o.thinking = thinking_lines(o.output);
@@ -306,7 +287,7 @@ TEST_F(SearchTest, FindGameMoveChargesTheClock) {
   const uint64_t before = now_ms();
   Move m;
   {
-    CapturedOutput out;
+    OutputCapture capture;
     m = find_game_move();
   }
   const uint64_t elapsed = now_ms() - before;
@@ -329,9 +310,9 @@ TEST_F(SearchTest, PastDeadlineStopsTheFirstIteration) {
     std::string output;
     const uint64_t before = now_ms();
     {
-      CapturedOutput out;
+      OutputCapture capture;
       m = s.find_move(b, 99);
-      output = out.str();
+      output = capture.out();
     }
     EXPECT_GE(s.deadline, 1u) << fen;
     EXPECT_LT(s.deadline, before + 1) << fen;
@@ -347,7 +328,7 @@ TEST_F(SearchTest, PastDeadlineStopsTheFirstIteration) {
     s.time_control = {CONVENTIONAL, 0, 0, 0, -1, -1, 500, 0};
     game_board = b;
     {
-      CapturedOutput out;
+      OutputCapture capture;
       m = find_game_move();
     }
     EXPECT_TRUE(is_legal(b, m)) << fen;
@@ -361,9 +342,9 @@ TEST_F(SearchTest, PastDeadlineKeepsAFirstIterationFinishedInTime) {
   MoveList pv;
   std::string output;
   {
-    CapturedOutput out;
+    OutputCapture capture;
     s.run(b, 99, pv);
-    output = out.str();
+    output = capture.out();
   }
   EXPECT_EQ(s.stopped, 1);
   ASSERT_GT(pv.count, 0);
@@ -436,7 +417,7 @@ TEST_F(SearchTest, DefaultTimeControlGivesALegalMove) {
   const Board b = start_position();
   Move m;
   {
-    CapturedOutput out;
+    OutputCapture capture;
     m = s.find_move(b, 99);
   }
   EXPECT_TRUE(is_legal(b, m));
@@ -445,7 +426,7 @@ TEST_F(SearchTest, DefaultTimeControlGivesALegalMove) {
   s.clear();
   game_board = from_fen_string(KIWIPETE, false);
   {
-    CapturedOutput out;
+    OutputCapture capture;
     m = find_game_move();
   }
   EXPECT_TRUE(is_legal(game_board, m));
@@ -461,9 +442,9 @@ TEST_F(SearchTest, FixedDepthLimitsTheIterations) {
   std::string output;
   Move m;
   {
-    CapturedOutput out;
+    OutputCapture capture;
     m = s.find_move(b, 99);
-    output = out.str();
+    output = capture.out();
   }
   const std::vector<std::string> thinking = thinking_lines(output);
   ASSERT_EQ(thinking.size(), 4u);
@@ -480,9 +461,9 @@ TEST_F(SearchTest, FixedDepthLimitsTheIterations) {
 
   for (int32_t limit : {0, -1, 120}) {
     s.set_fixed_depth(limit);
-    CapturedOutput out;
+    OutputCapture capture;
     s.find_move(b, 3);
-    EXPECT_EQ(thinking_lines(out.str()).size(), 3u) << "fixed depth " << limit;
+    EXPECT_EQ(thinking_lines(capture.out()).size(), 3u) << "fixed depth " << limit;
   }
 }
 
@@ -537,9 +518,9 @@ TEST_F(SearchTest, ConsoleThinkingLine) {
   s.nodes = 12345;
   s.qnodes = 6789;
   s.iteration_start = now_ms() - 570;
-  CapturedOutput out;
+  OutputCapture capture;
   s.print_thinking(b, 5, 31, e4_e5(b));
-  const std::string line = out.str();
+  const std::string line = capture.out();
   ASSERT_EQ(line.size(), 3 + 8 + 8 + 10 + 10 + 3 + 6 + 1u) << line;
   EXPECT_EQ(line.substr(0, 11), "  5      31");
   const double t = std::stod(line.substr(11, 8));
@@ -559,9 +540,9 @@ TEST_F(SearchTest, XBoardThinkingLine) {
   s.nodes = 12345;
   s.qnodes = 6789;
   s.iteration_start = now_ms() - 570;
-  CapturedOutput out;
+  OutputCapture capture;
   s.print_thinking(b, 5, 31, e4_e5(b));
-  const std::string line = out.str();
+  const std::string line = capture.out();
   ASSERT_EQ(line.size(), 3 + 8 + 8 + 10 + 3 + 6 + 1u) << line;
   EXPECT_EQ(line.substr(0, 11), "  5      31");
   const int centiseconds = std::stoi(line.substr(11, 8));
@@ -588,10 +569,10 @@ TEST_F(SearchTest, MateScoreColumn) {
   const Board b = start_position();
   MoveList pv;
   for (const auto& c : cases) {
-    CapturedOutput out;
+    OutputCapture capture;
     s.iteration_start = now_ms();
     s.print_thinking(b, c.depth, c.score, pv);
-    EXPECT_EQ(out.str().substr(0, strlen(c.expected)), c.expected);
+    EXPECT_EQ(capture.out().substr(0, strlen(c.expected)), c.expected);
   }
 }
 
@@ -609,10 +590,10 @@ struct PawnCounters {
 TEST_F(SearchTest, StatisticsWithNothingCounted) {
   PawnCounters saved;
   pawn_table.hits = pawn_table.misses = pawn_table.stores = pawn_table.collisions = 0;
-  CapturedOutput out;
+  OutputCapture capture;
   s.print_statistics();
   const std::string zeros = "0.00% 0.00% 0.00% 0.00% 0.00% 0.00% 0.00% 0.00% 0.00% 0.00% ";
-  EXPECT_EQ(out.str(), "\npv hist: " + zeros + "\nqpv hist: " + zeros +
+  EXPECT_EQ(capture.out(), "\npv hist: " + zeros + "\nqpv hist: " + zeros +
                            "\ntt hit rate 0.00%, coll rate 0.00%, ph hit 0.00%, ph coll 0.00%, "
                            "asp: 0\nnull: 0, ext: 0 rzr: 0, fut: 0, xft: 0, lmr: 0\n"
                            "dlt: 0? knps.\n");
@@ -645,9 +626,9 @@ TEST_F(SearchTest, StatisticsRates) {
   s.stats[STAT_NODES + 2] = 1001;
   s.stats[STAT_TIME + 1] = 2;
   s.stats[STAT_TIME + 2] = 1;
-  CapturedOutput out;
+  OutputCapture capture;
   s.print_statistics();
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(capture.out(),
             "\npv hist: 25.00% 75.00% 0.00% 0.00% 0.00% 0.00% 0.00% 0.00% 0.00% 0.00% \n"
             "qpv hist: 0.00% 0.00% 33.33% 0.00% 0.00% 0.00% 0.00% 0.00% 0.00% 66.67% \n"
             "tt hit rate 33.33%, coll rate 25.00%, ph hit 75.00%, ph coll 12.50%, asp: 2\n"
@@ -770,7 +751,7 @@ TEST_F(SearchTest, RepetitionTableIsTheSameAfterASearch) {
 
   s.set_fixed_time(0x100000);
   {
-    CapturedOutput out;
+    OutputCapture capture;
     s.find_move(b, 4);
   }
   EXPECT_EQ(s.stopped, 0);
@@ -779,7 +760,7 @@ TEST_F(SearchTest, RepetitionTableIsTheSameAfterASearch) {
   // Cut off by the deadline in the middle of the second iteration.
   s.set_fixed_time(0);
   {
-    CapturedOutput out;
+    OutputCapture capture;
     s.find_move(b, 99);
   }
   EXPECT_EQ(s.stopped, 1);
@@ -792,17 +773,17 @@ TEST_F(SearchTest, NoLegalMoveGivesNullMove) {
     std::string output;
     Move m;
     {
-      CapturedOutput out;
+      OutputCapture capture;
       s.set_fixed_time(0x100000);
       m = s.find_move(b, 5);
-      output = out.str();
+      output = capture.out();
     }
     EXPECT_EQ(m, NULL_MOVE) << fen;
     EXPECT_TRUE(thinking_lines(output).empty()) << fen;
     EXPECT_NE(output.find("dlt: 0? knps."), std::string::npos) << fen;
 
     game_board = b;
-    CapturedOutput out;
+    OutputCapture capture;
     EXPECT_EQ(find_game_move(), NULL_MOVE) << fen;
   }
 }
@@ -811,7 +792,7 @@ TEST_F(SearchTest, ThreefoldPositionStillGivesAMove) {
   const Board b = from_fen_string(MIDDLEGAME, false);
   for (int i = 0; i < 3; ++i) s.rt_push(b);
   s.set_fixed_time(0x100000);
-  CapturedOutput out;
+  OutputCapture capture;
   EXPECT_TRUE(is_legal(b, s.find_move(b, 3)));
 }
 

@@ -4,20 +4,17 @@
 #include <unistd.h>
 
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "frontend/commands.h"
 #include "frontend/session.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
 // Later writers of standard output rely on the fill and alignment they find.
 TEST(Help, ListsUserCommandsAndRestoresStreamFormat) {
-  std::ostringstream captured;
-  std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
-  const std::ios_base::fmtflags saved_flags = std::cout.flags();
-  const char saved_fill = std::cout.fill();
+  OutputCapture capture;  // puts the format below back at the end
   std::cout << std::right;
   std::cout.fill('*');
 
@@ -25,13 +22,10 @@ TEST(Help, ListsUserCommandsAndRestoresStreamFormat) {
 
   const char fill_after = std::cout.fill();
   const std::ios_base::fmtflags adjust_after = std::cout.flags() & std::ios_base::adjustfield;
-  std::cout.rdbuf(saved);
-  std::cout.flags(saved_flags);
-  std::cout.fill(saved_fill);
+  const std::string text = capture.out();
 
   EXPECT_EQ(fill_after, '*');
   EXPECT_EQ(adjust_after, std::ios_base::right);
-  const std::string text = captured.str();
   EXPECT_EQ(text.substr(0, text.find('\n')), "BLACK..........Set user to play black.");
   size_t lines = 0;
   for (char c : text) lines += c == '\n';
