@@ -9,13 +9,14 @@
 #include "engine/search.h"
 #include "frontend/commands.h"
 #include "frontend/session.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
 std::string run(const std::string& line) {
-  testing::internal::CaptureStdout();
+  OutputCapture capture;
   dispatch_command(line.c_str());
-  return testing::internal::GetCapturedStdout();
+  return capture.out();
 }
 
 struct MoveCommands : testing::Test {
@@ -118,9 +119,9 @@ TEST_F(MoveCommands, EngineStepOnlyInAGameInProgress) {
     const Board before = game_board;
     engine_color = game_board.to_move();
     engine_running = true;
-    testing::internal::CaptureStdout();
+    OutputCapture capture;
     engine_step();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = capture.out();
     if (!c.tail) {
       EXPECT_EQ(out, "");
       EXPECT_TRUE(game_board.same_as(before));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/devtools.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
@@ -35,16 +36,13 @@ TEST(RunEpd, RejectsBadLinesWithoutReadingPastThem) {
   for (const RejectedLine& c : cases) {
     SCOPED_TRACE(c.line);
     std::string error = "(nothing thrown)";
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    OutputCapture capture;
     try {
       run_epd(tokenize(c.line));
     } catch (const ErrorText& e) {
       error = e;
     }
-    fflush(stdout);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(c.printed, testing::internal::GetCapturedStdout());
+    EXPECT_EQ(c.printed, capture.out());
     EXPECT_EQ(c.error, error);
   }
 }
@@ -70,10 +68,10 @@ TEST(RunEpd, PerftOperations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(1, run_epd(tokenize(c.line)));
-    fflush(stdout);
-    EXPECT_EQ(c.printed, testing::internal::GetCapturedStdout());
+    OutputCapture capture;
+    const int result = run_epd(tokenize(c.line));
+    EXPECT_EQ(c.printed, capture.out());
+    EXPECT_EQ(1, result);
   }
 }
 

@@ -15,17 +15,6 @@ namespace {
 
 const std::string SMALL_PGN = std::string(TARVOLD_TEST_DATA) + "/gen_small.pgn";
 
-// The generators leave their number format on std::cout; the other tests of
-// this binary should not inherit it.
-struct CoutFormatGuard {
-  std::ios_base::fmtflags flags = std::cout.flags();
-  std::streamsize precision = std::cout.precision();
-  ~CoutFormatGuard() {
-    std::cout.flags(flags);
-    std::cout.precision(precision);
-  }
-};
-
 Histogram make_histogram(std::initializer_list<std::pair<const int64_t, double>> entries) {
   Histogram h;
   h.bins = std::map<int64_t, double>(entries);
@@ -159,9 +148,9 @@ TEST(PsqStats, AddPositionCountsBothViews) {
 // Positions counted per game: 7 + 11 + 8 + 6 + 4 + 2 + 5 = 43.
 TEST(PsqStats, CountsTheSmallCollection) {
   auto stats = std::make_unique<PsqStats>(SMALL_PGN);
-  testing::internal::CaptureStderr();  // the reader reports the broken game
+  OutputCapture capture;  // the reader reports the broken game
   stats->add_games();
-  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string errors = capture.err();
   EXPECT_NE(std::string::npos, errors.find("Parse error reading PGN:from_san: failed parsing Ke3"));
   EXPECT_EQ(172.0, stats->positions);  // 4 * 43
   // Decisive games have 7 + 11 + 4 + 5 = 27 positions, drawn ones 8 + 6 = 14.
@@ -216,12 +205,9 @@ std::string field(const std::vector<std::string>& rows, int rank, int file) {
 }
 
 TEST(GenPsq, PrintsTheHandComputedValues) {
-  CoutFormatGuard guard;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  OutputCapture capture;  // also puts back the number format gen_psq leaves
   gen_psq(SMALL_PGN);
-  testing::internal::GetCapturedStderr();
-  const std::string text = testing::internal::GetCapturedStdout();
+  const std::string text = capture.out();
   // positions 172, wins 54, draws 56 (see CountsTheSmallCollection).
   // King on relative e1: occurrences 77, won 23, drawn 28; share = 77/172;
   //   pw = (23/54) * 0.5 / share = 0.47571, a = ln(pw / (1 - pw)) / 0.01182 = -8.2266
@@ -256,13 +242,11 @@ struct GenOutput {
 };
 
 GenOutput run_generator(void (*generator)(const std::string&), const std::string& path) {
-  CoutFormatGuard guard;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  OutputCapture capture;  // also puts back the number format the generators leave
   generator(path);
   GenOutput o;
-  o.err = testing::internal::GetCapturedStderr();
-  o.out = testing::internal::GetCapturedStdout();
+  o.err = capture.err();
+  o.out = capture.out();
   return o;
 }
 

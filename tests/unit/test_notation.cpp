@@ -269,14 +269,14 @@ TEST(SanRead, AcceptedTexts) {
 
 // A failing text writes its two report lines to standard error and throws.
 void expect_san_failure(const Board& b, const std::string& text) {
-  testing::internal::CaptureStderr();
+  OutputCapture capture;
   std::string error;
   try {
     b.from_san(text);
   } catch (const ErrorText& e) {
     error = e;
   }
-  std::string report = testing::internal::GetCapturedStderr();
+  std::string report = capture.err();
   EXPECT_EQ(error, "from_san: failed parsing " + text) << b.to_fen() << " \"" << text << '"';
   EXPECT_EQ(report, "Error parsing a SAN string: " + text + "\n" + b.to_string() + "\n")
       << '"' << text << '"';
@@ -312,14 +312,14 @@ TEST(SanRead, FailuresReportAndThrow) {
 TEST(SanRead, BadLettersRaiseToKindWithoutReport) {
   Board b = fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
   for (const char* text : {"Zf3", "e8=X", "Xe8"}) {
-    testing::internal::CaptureStderr();
+    OutputCapture capture;
     std::string error;
     try {
       b.from_san(text);
     } catch (const ErrorText& e) {
       error = e;
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << text;
+    EXPECT_EQ(capture.err(), "") << text;
     EXPECT_EQ(error, "Failure in to_kind") << text;
   }
 }

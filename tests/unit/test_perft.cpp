@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "tests/unit/test_helpers.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVOLD_SANITIZED 1
@@ -108,9 +109,9 @@ TEST_P(PerftSuite, HashSelfTestCountsEveryNode) {
   int depth = depth_within(c, node_budget() / 32);
   uint64_t nodes = 1;
   for (int d = 1; d <= depth; ++d) nodes += c.counts[d - 1];
-  testing::internal::CaptureStdout();
+  OutputCapture capture;
   int counted = test_hashing(b, depth);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(capture.out(), "");
   EXPECT_EQ(uint64_t(counted), nodes) << "depth " << depth;
 }
 
@@ -149,9 +150,9 @@ TEST(Perft, NoLegalMoveGivesZero) {
     EXPECT_EQ(b.perft(3), 0u);
     Board copy = b;
     EXPECT_EQ(copy.perft_unapply(2), 0u);
-    testing::internal::CaptureStderr();
+    OutputCapture capture;
     b.divide(2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.err(), "");
   }
 }
 
@@ -162,22 +163,25 @@ TEST(Perft, NegativeDepthIsALeaf) {
   EXPECT_EQ(b.perft(-100), 1u);
   EXPECT_EQ(b.perft_unapply(-1), 1u);
   EXPECT_TRUE(b.same_as(before));
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(test_hashing(b, -1), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  {
+    OutputCapture capture;
+    const int counted = test_hashing(b, -1);
+    EXPECT_EQ(capture.out(), "");
+    EXPECT_EQ(counted, 1);
+  }
   for (int depth : {0, -1, -7}) {
-    testing::internal::CaptureStderr();
+    OutputCapture capture;
     b.divide(depth);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << depth;
+    EXPECT_EQ(capture.err(), "") << depth;
   }
 }
 
 // ---- Divide -------------------------------------------------------------------------
 
 std::string divide_text(const Board& b, int depth) {
-  testing::internal::CaptureStderr();
+  OutputCapture capture;
   b.divide(depth);
-  return testing::internal::GetCapturedStderr();
+  return capture.err();
 }
 
 TEST(Divide, StartPositionDepthOne) {
@@ -230,23 +234,28 @@ TEST(TestHashing, SmallDepthsFromTheStart) {
   const Board b = start_position();
   const struct { int depth, nodes; } cases[] = {{0, 1}, {1, 21}, {2, 421}};
   for (const auto& c : cases) {
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(test_hashing(b, c.depth), c.nodes);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    OutputCapture capture;
+    const int counted = test_hashing(b, c.depth);
+    EXPECT_EQ(capture.out(), "");
+    EXPECT_EQ(counted, c.nodes);
   }
 }
 
 TEST(TestHashing, WrongKeyIsReportedAtEveryNode) {
   Board b = start_position();
   b.hash ^= 1;  // every copy below inherits the wrong key
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(test_hashing(b, 0), 1);  // a failed leaf still counts
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FAIL at depth: 0\n");
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(test_hashing(b, 1), 20);  // a failed inner node does not count itself
+  {
+    OutputCapture capture;
+    const int counted = test_hashing(b, 0);
+    EXPECT_EQ(capture.out(), "FAIL at depth: 0\n");
+    EXPECT_EQ(counted, 1);  // a failed leaf still counts
+  }
+  OutputCapture capture;
+  const int counted = test_hashing(b, 1);
   std::string expected = "FAIL at depth: 1\n";
   for (int i = 0; i < 20; ++i) expected += "FAIL at depth: 0\n";
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+  EXPECT_EQ(capture.out(), expected);
+  EXPECT_EQ(counted, 20);  // a failed inner node does not count itself
 }
 
 }  // namespace

@@ -183,9 +183,9 @@ TEST(PgnReader, ParseErrorsAreReportedAndKeepEarlierMoves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    testing::internal::CaptureStderr();
+    OutputCapture capture;
     auto games = read_all(c.text);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = capture.err();
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[0].state, PGN_PARSE_ERROR);
     EXPECT_EQ(coordinates(games[0].game), c.moves);
@@ -197,9 +197,9 @@ TEST(PgnReader, ParseErrorsAreReportedAndKeepEarlierMoves) {
 }
 
 TEST(PgnReader, SanFailureReportsTheWordAndTheBoardFirst) {
-  testing::internal::CaptureStderr();
+  OutputCapture capture;
   auto games = read_all("1. e4 $1\n");
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = capture.err();
   Board after_e4 = start_position();
   after_e4.apply(after_e4.from_san("e4"));
   EXPECT_EQ(err, "Error parsing a SAN string: $1\n" + after_e4.to_string() +
@@ -207,11 +207,11 @@ TEST(PgnReader, SanFailureReportsTheWordAndTheBoardFirst) {
 }
 
 TEST(PgnReader, ResynchronisesAtTheNextBracket) {
-  testing::internal::CaptureStderr();
+  OutputCapture capture;
   auto games = read_all(
       "[Event \"A\"]\n\n1. e4 e5 *\n\n"
       "[Event \"B\"]\n\n1. d4 d5 0-1\n");
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = capture.err();
   EXPECT_EQ(err, "Parse error reading PGN:Bad result string: *\n");
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[0].state, PGN_PARSE_ERROR);
@@ -226,11 +226,11 @@ TEST(PgnReader, ResynchronisesAtTheNextBracket) {
 // After a fault the first '[' starts the next tag section, even one inside a
 // comment of the broken game; what follows it is read as tags.
 TEST(PgnReader, ResynchronisationTakesAnyBracket) {
-  testing::internal::CaptureStderr();
+  OutputCapture capture;
   auto games = read_all(
       "1. e4 Ke7 {see [note} e5 1-0\n\n"
       "[Event \"B\"]\n\n1. d4 d5 0-1\n");
-  testing::internal::GetCapturedStderr();
+  capture.finish();
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[0].state, PGN_PARSE_ERROR);
   EXPECT_EQ(coordinates(games[0].game), "e2e4");
@@ -242,9 +242,9 @@ TEST(PgnReader, ResynchronisationTakesAnyBracket) {
 }
 
 TEST(PgnReader, ParseErrorWithNoBracketLeftEndsTheFile) {
-  testing::internal::CaptureStderr();
+  OutputCapture capture;
   auto games = read_all("1. e4 e5 * 2. Nf3 {more} 1-0\n");
-  testing::internal::GetCapturedStderr();
+  capture.finish();
   ASSERT_EQ(games.size(), 2u);
   EXPECT_EQ(games[0].state, PGN_PARSE_ERROR);
   EXPECT_EQ(games[1].state, PGN_NO_MORE_GAMES);

@@ -9,22 +9,15 @@
 #include "core/board.h"
 #include "frontend/position.h"
 #include "frontend/session.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
-struct Output {
-  std::string out, err;
-};
-
-template <typename F>
-Output capture(F f) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  f();
-  Output o;
-  o.err = testing::internal::GetCapturedStderr();
-  o.out = testing::internal::GetCapturedStdout();
-  return o;
+// What one command writes to standard output when given no arguments.
+std::string output_of(int (*command)(const TokenList&)) {
+  OutputCapture capture;
+  command({});
+  return capture.out();
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -49,9 +42,10 @@ struct PositionCommands : testing::Test {
 
 TEST_F(PositionCommands, BitboardGridRunsFromRankEightDown) {
   Bitboard b = (Bitboard(1) << A1) | (Bitboard(1) << H8) | (Bitboard(1) << E4);
-  Output o = capture([&] { print_bitboard(b); });
-  EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err,
+  OutputCapture o;
+  print_bitboard(b);
+  EXPECT_EQ(o.out(), "");
+  EXPECT_EQ(o.err(),
             ". . . . . . . X \n"
             ". . . . . . . . \n"
             ". . . . . . . . \n"
@@ -64,15 +58,17 @@ TEST_F(PositionCommands, BitboardGridRunsFromRankEightDown) {
 }
 
 TEST_F(PositionCommands, AttacksShowsTheSideThatHasJustMoved) {
-  Output o = capture([] { attacks_command({}); });
+  OutputCapture o;
+  attacks_command({});
   std::string empty = ". . . . . . . . \n", full = "X X X X X X X X \n";
-  EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, empty + empty + full + empty + empty + empty + empty + empty + "\n");
+  EXPECT_EQ(o.out(), "");
+  EXPECT_EQ(o.err(), empty + empty + full + empty + empty + empty + empty + empty + "\n");
 }
 
 TEST_F(PositionCommands, PerftWritesOneLinePerDepth) {
-  Output o = capture([] { perft_command({"3"}); });
-  auto lines = lines_of(o.out);
+  OutputCapture o;
+  perft_command({"3"});
+  auto lines = lines_of(o.out());
   ASSERT_EQ(lines.size(), 3u);
   const char* counts[] = {"       20", "      400", "     8902"};
   for (int d = 0; d < 3; ++d) {
@@ -80,55 +76,56 @@ TEST_F(PositionCommands, PerftWritesOneLinePerDepth) {
     EXPECT_EQ(lines[d].substr(0, head.size()), head);
     EXPECT_TRUE(is_seconds_field(lines[d].substr(head.size()))) << lines[d];
   }
-  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.err(), "");
   EXPECT_EQ(game_board.to_fen(), start_position().to_fen());
 }
 
 TEST_F(PositionCommands, PerftAndDivideWithoutAPositiveDepthDoNothing) {
   for (TokenList args : {TokenList{}, TokenList{"0"}, TokenList{"-2"}, TokenList{"abc"}}) {
     SCOPED_TRACE(args.empty() ? "<none>" : args[0]);
-    Output o = capture([&] {
-      perft_command(args);
-      divide_command(args);
-    });
-    EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "");
+    OutputCapture o;
+    perft_command(args);
+    divide_command(args);
+    EXPECT_EQ(o.out(), "");
+    EXPECT_EQ(o.err(), "");
   }
 }
 
 TEST_F(PositionCommands, DivideReportsOnStandardError) {
-  Output o = capture([] { divide_command({"2"}); });
-  EXPECT_EQ(o.out, "");
-  auto lines = lines_of(o.err);
+  OutputCapture o;
+  divide_command({"2"});
+  EXPECT_EQ(o.out(), "");
+  auto lines = lines_of(o.err());
   ASSERT_EQ(lines.size(), 20u);
   EXPECT_EQ(lines.front(), "a2a3 20");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "g1f3 20"), lines.end());
 }
 
 TEST_F(PositionCommands, MovesListsPseudoLegalMovesInSan) {
-  Output o = capture([] { print_moves({}); });
-  auto lines = lines_of(o.out);
+  OutputCapture o;
+  print_moves({});
+  auto lines = lines_of(o.out());
   ASSERT_EQ(lines.size(), 20u);
   EXPECT_EQ(lines.front(), "a3");
   EXPECT_EQ(lines.back(), "Nh3");
-  EXPECT_EQ(o.out.find("<illegal>"), std::string::npos);
+  EXPECT_EQ(o.out().find("<illegal>"), std::string::npos);
 
   // White in check from the rook on a1: only the two king steps off the rank answer it.
   game_board = from_fen_string("4k3/8/8/8/8/8/3P4/r3K3 w - - 0 1", false);
-  lines = lines_of(capture([] { print_moves({}); }).out);
+  lines = lines_of(output_of(print_moves));
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::string>{"Kd1 <illegal>", "Ke2", "Kf1 <illegal>", "Kf2",
                                              "d3 <illegal>", "d4 <illegal>"}));
 }
 
 TEST_F(PositionCommands, FenDisplayHashAndEvalReports) {
-  EXPECT_EQ(capture([] { print_fen({}); }).out,
+  EXPECT_EQ(output_of(print_fen),
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n");
-  EXPECT_EQ(capture([] { display_board({}); }).out, game_board.to_string() + "\n");
-  EXPECT_EQ(capture([] { print_hash({}); }).out, std::to_string(game_board.compute_hash()) + "\n");
-  EXPECT_EQ(capture([] { print_eval({}); }).out, "10\n");
+  EXPECT_EQ(output_of(display_board), game_board.to_string() + "\n");
+  EXPECT_EQ(output_of(print_hash), std::to_string(game_board.compute_hash()) + "\n");
+  EXPECT_EQ(output_of(print_eval), "10\n");
   game_board.set_to_move(BLACK);
-  EXPECT_EQ(capture([] { print_eval({}); }).out, "10\n");
+  EXPECT_EQ(output_of(print_eval), "10\n");
 }
 
 TEST_F(PositionCommands, ApplyPlaysOnlyGeneratedMovesOfTheSideToMove) {
@@ -157,8 +154,9 @@ TEST_F(PositionCommands, ApplyPlaysOnlyGeneratedMovesOfTheSideToMove) {
     game_board = c.fen ? from_fen_string(c.fen, false) : start_position();
     const std::string before = game_board.to_fen();
     engine_running = true;
-    Output o = capture([&] { apply_command({c.text}); });
-    EXPECT_EQ(o.out + o.err, "");
+    OutputCapture o;
+    apply_command({c.text});
+    EXPECT_EQ(o.out() + o.err(), "");
     EXPECT_FALSE(engine_running);
     EXPECT_EQ(game_board.to_fen(), c.after.empty() ? before : c.after);
     EXPECT_TRUE(game_board.is_consistent());
