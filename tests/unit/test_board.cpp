@@ -9,17 +9,14 @@
 
 namespace {
 
-const char* const EMPTY_WHITE = "8/8/8/8/8/8/8/8 w - - 0 1";
-const char* const KIWIPETE =
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-
 // ---- Setters and sums -------------------------------------------------------
 
 TEST(BoardSetters, PlaceThenRemoveRestoresEveryField) {
   const struct { const char* fen; Kind k; Color c; Square sq; } cases[] = {
       {START_FEN, PAWN, WHITE, E4},   {START_FEN, KNIGHT, BLACK, F6}, {START_FEN, QUEEN, WHITE, H5},
-      {EMPTY_WHITE, KING, BLACK, A1}, {EMPTY_WHITE, ROOK, WHITE, H8}, {EMPTY_WHITE, PAWN, BLACK, D7},
-      {KIWIPETE, BISHOP, WHITE, D4},
+      {EMPTY_BOARD_FEN, KING, BLACK, A1}, {EMPTY_BOARD_FEN, ROOK, WHITE, H8},
+      {EMPTY_BOARD_FEN, PAWN, BLACK, D7},
+      {KIWIPETE_FEN, BISHOP, WHITE, D4},
   };
   for (const auto& c : cases) {
     Board before = fen(c.fen), b = before;
@@ -63,7 +60,7 @@ TEST(BoardSums, PieceSquareValues) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(psq_value(c.k, c.c, c.sq), c.value) << c.k << " " << c.c << " " << c.sq;
-    Board b = fen(EMPTY_WHITE);
+    Board b = fen(EMPTY_BOARD_FEN);
     b.place_piece(c.k, c.c, c.sq);
     EXPECT_EQ(b.psq[c.c], c.value);
     EXPECT_EQ(b.material, (c.c == WHITE ? 1 : -1) * piece_values[c.k]);
@@ -154,7 +151,7 @@ TEST(BoardConsistency, DetectsEachBrokenField) {
       {"pawn file count", [](Board& b) { ++b.pawn_file_count[WHITE][4]; }},
   };
   ASSERT_TRUE(start_position().is_consistent());
-  ASSERT_TRUE(fen(KIWIPETE).is_consistent());
+  ASSERT_TRUE(fen(KIWIPETE_FEN).is_consistent());
   for (const auto& c : cases) {
     Board b = start_position();
     c.spoil(b);
@@ -165,21 +162,21 @@ TEST(BoardConsistency, DetectsEachBrokenField) {
 // The board holds the whole move whether or not it was legal.
 TEST(BoardConsistency, AfterEveryKindOfMove) {
   const struct { const char* fen; const char* move; bool legal; } cases[] = {
-      {START_FEN, "g1f3", true},                                    // quiet
-      {START_FEN, "e2e4", true},                                    // double step
+      {START_FEN, "g1f3", true},  // quiet
+      {START_FEN, "e2e4", true},  // double step
       {"4k3/8/8/3p4/4B3/8/8/4K3 w - - 0 1", "e4d5", true},          // capture
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", true},          // en passant, white
       {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", true},          // en passant, black
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", true},       // castles
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", true},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", true},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", true},
-      {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},           // castle through check
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8Q", true},            // promotion
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n", true},            // under-promotion
+      {CASTLING_FEN, "e1g1", true},  // castles
+      {CASTLING_FEN, "e1c1", true},
+      {CASTLING_BLACK_FEN, "e8g8", true},
+      {CASTLING_BLACK_FEN, "e8c8", true},
+      {SHORT_CASTLE_THROUGH_CHECK_FEN, "e1g1", false},  // castle through check
+      {PROMOTION_A7_FEN, "a7a8Q", true},  // promotion
+      {PROMOTION_A7_FEN, "a7a8n", true},  // under-promotion
       {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8Q", true},          // promotion with capture
       {"4k3/8/8/8/8/8/1p6/R3K3 b Q - 0 1", "b2a1R", true},          // takes the rook and its right
-      {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", false},         // pinned knight
+      {PINNED_KNIGHT_FEN, "e2c3", false},  // pinned knight
       {"4k3/8/8/8/8/8/8/4Kr2 w - - 0 1", "e1f1", true},             // the king takes the rook
       {"4k3/8/8/8/8/8/5r2/4K3 w - - 0 1", "e1e2", false},           // into check
   };
@@ -201,7 +198,7 @@ TEST(BoardConsistencyDeathTest, StopsAnAssertion) {
 // ---- Keys ------------------------------------------------------------------
 
 TEST(BoardKeys, EmptyBoard) {
-  Board w = fen("8/8/8/8/8/8/8/8 w - - 0 1");
+  Board w = fen(EMPTY_BOARD_FEN);
   EXPECT_EQ(w.hash, zobrist_side);
   EXPECT_EQ(w.pawn_hash, zobrist_side);
   Board b = fen("8/8/8/8/8/8/8/8 b - - 0 1");
@@ -210,7 +207,7 @@ TEST(BoardKeys, EmptyBoard) {
 }
 
 TEST(BoardKeys, MarksAndClocksAreNotKeyed) {
-  Board a = fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  Board a = fen(CASTLING_FEN);
   Board b = fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 37 90");
   EXPECT_EQ(a.hash, b.hash);
   b.flags |= CASTLED_WHITE_OO | CASTLED_BLACK_OOO;
@@ -340,7 +337,7 @@ TEST(BoardApply, Promotions) {
   EXPECT_EQ(b.material, 1200);
   EXPECT_TRUE(b.is_consistent()) << b.to_fen();
   // A push to the last rank without a promotion kind leaves a pawn there.
-  Board p = fen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+  Board p = fen(PROMOTION_A7_FEN);
   ASSERT_TRUE(p.apply(Move(A7, A8, WHITE, PAWN, NULL_KIND, NULL_KIND, false)));
   EXPECT_EQ(p.kind_at(A8), PAWN);
   EXPECT_TRUE(p.is_consistent()) << p.to_fen();
@@ -349,13 +346,13 @@ TEST(BoardApply, Promotions) {
 TEST(BoardApply, CastlingRights) {
   const uint8_t ALL = WHITE_OO | WHITE_OOO | BLACK_OO | BLACK_OOO;
   const struct { const char* fen; const char* move; uint8_t flags; } cases[] = {
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", BLACK_OO | BLACK_OOO},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h2", ALL & ~WHITE_OO},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", ALL & ~(WHITE_OOO | BLACK_OOO)},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", ALL & ~(WHITE_OO | BLACK_OO)},
+      {CASTLING_FEN, "e1e2", BLACK_OO | BLACK_OOO},
+      {CASTLING_FEN, "h1h2", ALL & ~WHITE_OO},
+      {CASTLING_FEN, "a1a8", ALL & ~(WHITE_OOO | BLACK_OOO)},
+      {CASTLING_BLACK_FEN, "h8h1", ALL & ~(WHITE_OO | BLACK_OO)},
       {"r3k2r/8/8/8/8/8/6B1/R3K2R w KQkq - 0 1", "g2a8", ALL & ~BLACK_OOO},
       {"r3k2b/8/6N1/8/8/8/8/R3K2R w KQkq - 0 1", "g6h8", ALL},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1", ALL & ~WHITE_OOO},
+      {CASTLING_FEN, "a1b1", ALL & ~WHITE_OOO},
       {"r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1", "a1b1", ALL & ~WHITE_OOO},
   };
   for (const auto& c : cases) {
@@ -374,15 +371,15 @@ struct CastleCase {
 
 TEST(BoardApply, Castles) {
   const CastleCase cases[] = {
-      {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},  // through f1
+      {SHORT_CASTLE_THROUGH_CHECK_FEN, "e1g1", false},  // through f1
       {"k3r3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},  // out of check
       {"k5r1/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},  // onto g1
       {"k6r/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},    // only the rook attacked
       {"kr6/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", true},    // only b1 attacked
       {"k2r4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},  // through d1
       {"k1r5/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", false},  // onto c1
-      {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8g8", true},
-      {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8c8", true},
+      {BLACK_CASTLING_ONLY_FEN, "e8g8", true},
+      {BLACK_CASTLING_ONLY_FEN, "e8c8", true},
       {"r3k2r/8/8/8/8/8/8/4KR2 b kq - 0 1", "e8g8", false},
       {"r3k2r/8/8/8/8/8/8/3RK3 b kq - 0 1", "e8c8", false},
   };
@@ -411,10 +408,10 @@ TEST(BoardApply, Castles) {
 
 TEST(BoardApply, CountLegalMoves) {
   EXPECT_EQ(count_legal_moves(start_position()), 20);
-  EXPECT_EQ(count_legal_moves(fen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3")),
+  EXPECT_EQ(count_legal_moves(fen(FOOLS_MATE_FEN)),
             0);                                                        // mate
-  EXPECT_EQ(count_legal_moves(fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1")), 0);  // stalemate
-  EXPECT_EQ(count_legal_moves(fen(KIWIPETE)), 48);
+  EXPECT_EQ(count_legal_moves(fen(STALEMATE_FEN)), 0);  // stalemate
+  EXPECT_EQ(count_legal_moves(fen(KIWIPETE_FEN)), 48);
 }
 
 // Takes every pseudo-legal move of the tree back again, legal or not, and
@@ -435,10 +432,10 @@ void walk_apply_unapply(Board& b, int depth, int& illegal) {
 
 TEST(BoardUnapply, RestoresEveryFieldOverATree) {
   const struct { const char* fen; int depth; } cases[] = {
-      {KIWIPETE, 3},
-      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3},
+      {KIWIPETE_FEN, 3},
+      {POSITION_4_FEN, 3},
       {"r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 3},
-      {"8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 4},
+      {EN_PASSANT_DISCOVERY_FEN, 4},
       {"2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 4},
   };
   for (const auto& c : cases) {

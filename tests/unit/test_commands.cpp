@@ -41,12 +41,12 @@ TEST_F(MoveCommands, TextsThatNameNoLegalMoveAreRefused) {
       {START_FEN, "e7e5"},
       {START_FEN, "e2"},
       {START_FEN, "E2E4"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8x"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8"},
-      {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3"},  // pinned
-      {"4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1"},    // through check
-      {"4k3/8/4N3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6"},  // own knight on the e.p. square
-      {"k7/3Pp3/8/8/8/8/8/4K3 w - e8 0 1", "d7e8Q"},    // e.p. square on the last rank
+      {PROMOTION_E7_FEN, "e7e8x"},
+      {PROMOTION_E7_FEN, "e7e8"},
+      {PINNED_KNIGHT_FEN, "e2c3"},  // pinned
+      {SHORT_CASTLE_THROUGH_CHECK_FEN, "e1g1"},  // through check
+      {EN_PASSANT_OWN_KNIGHT_FEN, "d5e6"},  // own knight on the e.p. square
+      {EN_PASSANT_LAST_RANK_FEN, "d7e8Q"},  // e.p. square on the last rank
   };
   for (const auto& c : cases) {
     for (const char* command : {"move", "usermove"}) {
@@ -68,10 +68,10 @@ TEST_F(MoveCommands, TextsThatNameNoLegalMoveAreRefused) {
 
 TEST_F(MoveCommands, LegalMoveIsPlayedAndRecorded) {
   const struct { const char* fen; const char* text; const char* after; } cases[] = {
-      {START_FEN, "e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8n", "k3N3/8/8/8/8/8/8/4K3 b - - 0 1"},
-      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", "4k3/8/4P3/8/8/8/8/4K3 b - - 0 1"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 1 2"},
+      {START_FEN, "e2e4", AFTER_E4_FEN},
+      {PROMOTION_E7_FEN, "e7e8n", "k3N3/8/8/8/8/8/8/4K3 b - - 0 1"},
+      {EN_PASSANT_FEN, "d5e6", "4k3/8/4P3/8/8/8/8/4K3 b - - 0 1"},
+      {CASTLING_BLACK_FEN, "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 1 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " / " + c.text);
@@ -101,11 +101,11 @@ TEST_F(MoveCommands, EngineStepOnlyInAGameInProgress) {
       {"4k3/8/8/8/8/8/8/R3K3 w - - 120 80", 0, GAME_IN_PROGRESS, ""},
       {"4k3/8/8/8/8/8/8/R3K3 w - - 0 80", 3, GAME_DRAW, nullptr},
       {"4k3/8/8/8/8/8/8/R3K3 w - - 0 80", 2, GAME_IN_PROGRESS, ""},
-      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, GAME_DRAW, nullptr},
-      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 0, GAME_WIN_BLACK,
+      {STALEMATE_FEN, 0, GAME_DRAW, nullptr},
+      {FOOLS_MATE_FEN, 0, GAME_WIN_BLACK,
        nullptr},
       {"6k1/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 0, GAME_IN_PROGRESS, ""},
-      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 0, GAME_IN_PROGRESS, "1-0 {White mates}\n"},
+      {MATE_IN_ONE_FEN, 0, GAME_IN_PROGRESS, "1-0 {White mates}\n"},
       {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 0, GAME_IN_PROGRESS, "0-1 {Black mates}\n"},
   };
   for (const auto& c : cases) {

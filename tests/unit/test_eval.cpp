@@ -8,6 +8,7 @@
 
 #include "core/board.h"
 #include "engine/eval.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int evaluate(const Board& b) { return Eval(b).evaluate(); }
 // Ranks flipped, colours swapped, the other side to move, castling rights and
 // castled marks handed to the other colour.
 Board mirrored(const Board& b) {
-  Board m = from_fen_string("8/8/8/8/8/8/8/8 w - - 0 1", false);
+  Board m = from_fen_string(EMPTY_BOARD_FEN, false);
   for (Square sq = 0; sq < 64; ++sq) {
     Kind k = b.kind_at(sq);
     if (k != NULL_KIND) m.place_piece(k, opposite(b.color_at(sq)), sq ^ 56);
@@ -50,8 +51,8 @@ struct EvalCase {
 // castling rights cancel (30 - 30) in every endgame case below.
 const EvalCase eval_cases[] = {
     // Everything mirrors out; the tempo counts for the side to move.
-    {"start_white", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 10},
-    {"start_black", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", 0, 10},
+    {"start_white", START_FEN, 0, 10},
+    {"start_black", START_BLACK_FEN, 0, 10},
     // Pa2: material 100, psq 0, tempo 10; isolated -5, passed (rank 2) +10.
     // 100 + 10 - 5 + 10 = 115.
     {"isolated_passed", "4k3/8/8/8/8/8/P7/4K3 w - - 0 1", 0, 115},
@@ -148,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Positions, EvalScore, testing::ValuesIn(eval_cases),
 
 TEST(Eval, MirroredGamePositionsScoreAlike) {
   const char* fens[] = {
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      KIWIPETE_FEN,
       "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b KQ - 0 8",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      POSITION_3_FEN,
       "2r3k1/1p3ppp/p1n5/2N1p3/1P2P3/P5P1/5PBP/3R2K1 b - - 0 30",
   };
   for (const char* fen : fens) {

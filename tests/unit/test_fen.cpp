@@ -56,7 +56,7 @@ TEST(FenWrite, DisplayText) {
 TEST(FenWrite, AfterDoublePawnStep) {
   Board b = start_position();
   ASSERT_TRUE(b.apply(generated(b, "e2e4")));
-  EXPECT_EQ(b.to_fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+  EXPECT_EQ(b.to_fen(), AFTER_E4_FEN);
   EXPECT_EQ(b.to_string().substr(0, b.to_string().find('\n')), "b KQkq e3 0 1");
 }
 
@@ -133,7 +133,7 @@ TEST(FenRead, LenientPlacement) {
   // Short and missing ranks are taken as they come; unknown characters are skipped.
   EXPECT_EQ(fen("k/8/8/8/8/8/8/K w - - 0 1").to_fen(), "k7/8/8/8/8/8/8/K7 w - - 0 1");
   EXPECT_EQ(fen("4k3/8/8/8 b - - 0 1").to_fen(), "4k3/8/8/8/8/8/8/8 b - - 0 1");
-  EXPECT_EQ(fen("4k3/8/8/8/8/8/8/4K3. w - - 0 1").to_fen(), "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(fen("4k3/8/8/8/8/8/8/4K3. w - - 0 1").to_fen(), KINGS_ONLY_FEN);
   // An offset past the h-file runs on into the squares of the rank above.
   EXPECT_EQ(fen("8/9P/8/8/8/8/8/8 w - - 0 1").kind_at(B8), PAWN);
 }

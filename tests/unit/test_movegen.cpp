@@ -127,7 +127,7 @@ TEST(GenMoves, StartPositionOrder) {
       "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
       "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
   EXPECT_EQ(generated(start_position()), expected);
-  std::vector<std::string> black = generated(fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"));
+  std::vector<std::string> black = generated(fen(START_BLACK_FEN));
   ASSERT_EQ(black.size(), 20u);
   EXPECT_EQ(std::vector<std::string>(black.begin(), black.begin() + 4),
             (std::vector<std::string>{"a7a5", "a7a6", "b7b5", "b7b6"}));
@@ -136,7 +136,7 @@ TEST(GenMoves, StartPositionOrder) {
 }
 
 TEST(GenMoves, GeneratedFieldsMatchTheBoard) {
-  Board b = fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  Board b = fen(KIWIPETE_FEN);
   MoveList list(b);
   ASSERT_EQ(list.count, 48);
   for (int i = 0; i < list.count; ++i) {
@@ -213,14 +213,14 @@ TEST(GenMoves, EnPassantOnlyWhereADoubleStepLeftTheSquare) {
       {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", true, PAWN},
       {"4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1", "d4e3", false, NULL_KIND},   // nothing on e4
       {"4k3/8/8/8/3pN3/8/8/4K3 b - e3 0 1", "d4e3", false, NULL_KIND},  // not a pawn
-      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", true, PAWN},
+      {EN_PASSANT_FEN, "d5e6", true, PAWN},
       {"4k3/8/8/3PP3/8/8/8/4K3 w - e6 0 1", "d5e6", false, NULL_KIND},  // own pawn
-      {"4k3/8/4N3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", false, NULL_KIND},  // own knight on e6
-      {"4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", true, KNIGHT},  // a plain capture
+      {EN_PASSANT_OWN_KNIGHT_FEN, "d5e6", false, NULL_KIND},  // own knight on e6
+      {EN_PASSANT_BLACK_KNIGHT_FEN, "d5e6", true, KNIGHT},  // a plain capture
       {"4k3/8/8/8/3pP3/4b3/8/4K3 b - e3 0 1", "d4e3", false, NULL_KIND},  // own bishop on e3
       {"4k3/8/8/8/8/8/2Pp4/4K3 w - d3 0 1", "c2d3", false, NULL_KIND},  // WHITE, third rank
       {"4k3/3Pp3/8/8/8/8/8/4K3 b - d6 0 1", "e7d6", false, NULL_KIND},  // BLACK, sixth rank
-      {"k7/3Pp3/8/8/8/8/8/4K3 w - e8 0 1", "d7e8Q", false, NULL_KIND},  // the last rank
+      {EN_PASSANT_LAST_RANK_FEN, "d7e8Q", false, NULL_KIND},  // the last rank
       {"4k3/8/8/8/8/8/3pP3/4K3 b - e1 0 1", "d2e1q", false, NULL_KIND},
   };
   for (const auto& c : cases) {
@@ -240,10 +240,10 @@ TEST(GenMoves, EnPassantOnlyWhereADoubleStepLeftTheSquare) {
 
 TEST(GenMoves, Castles) {
   const struct { const char* fen; std::vector<std::string> castles; } cases[] = {
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1g1", "e1c1"}},
-      {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1", "e1c1"}},  // f1 attacked: still generated
+      {CASTLING_FEN, {"e1g1", "e1c1"}},
+      {CASTLING_F1_ATTACKED_FEN, {"e1g1", "e1c1"}},  // f1 attacked: still generated
       {"4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", {"e1g1"}},          // b1 occupied
-      {"4k3/8/8/8/8/8/8/R3K1NR w KQ - 0 1", {"e1c1"}},
+      {SHORT_CASTLE_BLOCKED_FEN, {"e1c1"}},
       {"4k3/8/8/8/8/8/8/R3KB1R w KQ - 0 1", {"e1c1"}},
       {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", {}},
       {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", {}},        // no rooks
@@ -251,7 +251,7 @@ TEST(GenMoves, Castles) {
       {"4k3/8/8/8/8/8/8/R3K3 w KQ - 0 1", {"e1c1"}},  // no rook on h1
       {"4k3/8/8/8/8/8/8/r3K2r w KQ - 0 1", {}},      // the corners hold enemy rooks
       {"4k3/8/8/8/8/8/8/N3K2B w KQ - 0 1", {}},      // not rooks
-      {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", {"e8g8", "e8c8"}},
+      {BLACK_CASTLING_ONLY_FEN, {"e8g8", "e8c8"}},
       {"r3k2r/8/8/8/8/8/8/4K3 b KQ - 0 1", {}},
       {"rn2k2r/8/8/8/8/8/8/4K3 b kq - 0 1", {"e8g8"}},
   };
@@ -272,7 +272,7 @@ TEST(GenMoves, Castles) {
     }
     for (const auto& x : captures(b)) EXPECT_FALSE(contains(c.castles, x));
   }
-  Board attacked = fen("4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1");
+  Board attacked = fen(CASTLING_F1_ATTACKED_FEN);
   MoveList list(attacked);
   Board kingside = attacked, queenside = attacked;
   EXPECT_FALSE(kingside.apply(list[list.count - 2]));
@@ -292,12 +292,12 @@ TEST(GenMoves, OnlyTheLowestKingMoves) {
 
 TEST(GenCaptures, SameOrderAsTheCapturesOfTheFullList) {
   const char* const positions[] = {
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      KIWIPETE_FEN,
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1",
-      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-      "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+      POSITION_4_FEN,
+      POSITION_4_BLACK_FEN,
+      POSITION_5_FEN,
+      EN_PASSANT_DISCOVERY_FEN,
   };
   for (const char* p : positions) {
     Board b = fen(p);

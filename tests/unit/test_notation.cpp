@@ -58,7 +58,7 @@ TEST(CoordinateRead, StartPosition) {
 }
 
 TEST(CoordinateRead, Promotions) {
-  Board b = fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
+  Board b = fen(PROMOTION_E7_FEN);
   for (const char* text : {"e7e8q", "e7e8Q"}) {
     Move m = b.from_coordinate(text);
     EXPECT_EQ(m.promote(), QUEEN) << text;
@@ -100,8 +100,6 @@ TEST(CoordinateRead, ShortOrBadTextGivesNoKind) {
 // The generated move a text names comes with the generator's fields; a text
 // that names none gives NULL_MOVE and never throws.
 TEST(CoordinateFind, GeneratedMoveOrNone) {
-  const char* const PROMOTE = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
-  const char* const CASTLES = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
   const struct {
     const char* fen;
     const char* text;
@@ -122,22 +120,22 @@ TEST(CoordinateFind, GeneratedMoveOrNone) {
       {START_FEN, "e2e4+", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
       {START_FEN, "a2a3x", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
       {START_FEN, "a2a3q", "", NULL_KIND, NULL_KIND, NULL_KIND, false},  // no promotion there
-      {PROMOTE, "e7e8q", "e7e8Q", PAWN, NULL_KIND, QUEEN, false},
-      {PROMOTE, "e7e8Q", "e7e8Q", PAWN, NULL_KIND, QUEEN, false},
-      {PROMOTE, "e7e8n", "e7e8N", PAWN, NULL_KIND, KNIGHT, false},
-      {PROMOTE, "e7e8R", "e7e8R", PAWN, NULL_KIND, ROOK, false},
-      {PROMOTE, "e7e8", "", NULL_KIND, NULL_KIND, NULL_KIND, false},  // the letter is needed
-      {PROMOTE, "e7e8x", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
-      {PROMOTE, "e7e8k", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
-      {PROMOTE, "e7e8p", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
-      {"4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", "e2c3", KNIGHT, NULL_KIND, NULL_KIND,
+      {PROMOTION_E7_FEN, "e7e8q", "e7e8Q", PAWN, NULL_KIND, QUEEN, false},
+      {PROMOTION_E7_FEN, "e7e8Q", "e7e8Q", PAWN, NULL_KIND, QUEEN, false},
+      {PROMOTION_E7_FEN, "e7e8n", "e7e8N", PAWN, NULL_KIND, KNIGHT, false},
+      {PROMOTION_E7_FEN, "e7e8R", "e7e8R", PAWN, NULL_KIND, ROOK, false},
+      {PROMOTION_E7_FEN, "e7e8", "", NULL_KIND, NULL_KIND, NULL_KIND, false},  // the letter is needed
+      {PROMOTION_E7_FEN, "e7e8x", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {PROMOTION_E7_FEN, "e7e8k", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {PROMOTION_E7_FEN, "e7e8p", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {PINNED_KNIGHT_FEN, "e2c3", "e2c3", KNIGHT, NULL_KIND, NULL_KIND,
        false},  // pinned: generated, though illegal
-      {"4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", "d5e6", PAWN, PAWN, NULL_KIND, true},
-      {"4k3/8/4N3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
-      {"4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6 0 1", "d5e6", "d5e6", PAWN, KNIGHT, NULL_KIND, false},
-      {CASTLES, "e1g1", "e1g1", KING, NULL_KIND, NULL_KIND, false},
-      {CASTLES, "e1c1", "e1c1", KING, NULL_KIND, NULL_KIND, false},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "e8c8", KING, NULL_KIND, NULL_KIND, false},
+      {EN_PASSANT_FEN, "d5e6", "d5e6", PAWN, PAWN, NULL_KIND, true},
+      {EN_PASSANT_OWN_KNIGHT_FEN, "d5e6", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
+      {EN_PASSANT_BLACK_KNIGHT_FEN, "d5e6", "d5e6", PAWN, KNIGHT, NULL_KIND, false},
+      {CASTLING_FEN, "e1g1", "e1g1", KING, NULL_KIND, NULL_KIND, false},
+      {CASTLING_FEN, "e1c1", "e1c1", KING, NULL_KIND, NULL_KIND, false},
+      {CASTLING_BLACK_FEN, "e8c8", "e8c8", KING, NULL_KIND, NULL_KIND, false},
       {"r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1", "e1g1", "", NULL_KIND, NULL_KIND, NULL_KIND, false},
   };
   for (const auto& c : cases) {
@@ -214,10 +212,10 @@ TEST(SanWrite, IllegalMovesAndCastles) {
   Board b = fen("4k3/8/8/8/8/8/r7/4K3 w - - 0 1");
   EXPECT_EQ(san(b, "e1e2"), "Ke2 <illegal>");
   EXPECT_EQ(san(b, "e1f1"), "Kf1");
-  Board through = fen("4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1");
+  Board through = fen(CASTLING_F1_ATTACKED_FEN);
   EXPECT_EQ(san(through, "e1g1"), "O-O");
   EXPECT_EQ(san(through, "e1c1"), "O-O-O");
-  EXPECT_EQ(san(fen("r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1"), "e8c8"), "O-O-O");
+  EXPECT_EQ(san(fen(BLACK_CASTLING_ONLY_FEN), "e8c8"), "O-O-O");
 }
 
 // ---- Reading SAN ------------------------------------------------------------------
@@ -232,10 +230,10 @@ TEST(SanRead, AcceptedTexts) {
       {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "exd5", "e4d5"},
       {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "ed5", "e4d5"},
       {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "e4d5", "e4d5"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8=Q", "e7e8Q"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8=q", "e7e8Q"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8=N+", "e7e8N"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8", "e7e8"},
+      {PROMOTION_E7_FEN, "e8=Q", "e7e8Q"},
+      {PROMOTION_E7_FEN, "e8=q", "e7e8Q"},
+      {PROMOTION_E7_FEN, "e8=N+", "e7e8N"},
+      {PROMOTION_E7_FEN, "e8", "e7e8"},
       {"k7/8/8/8/8/8/4p3/7K b - - 0 1", "e1=R", "e2e1R"},
       {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nbd2", "b1d2"},
       {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nfd2", "f3d2"},
@@ -248,11 +246,11 @@ TEST(SanRead, AcceptedTexts) {
       {"2k5/8/8/8/4Q2Q/8/8/K6Q w - - 0 1", "Qee1", "e4e1"},
       {"2k5/8/8/8/4Q2Q/8/8/K6Q w - - 0 1", "Q1e1", "h1e1"},
       {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "Qxf7#", "h5f7"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O+", "e1g1"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O-O", "e1c1"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O", "e8g8"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O-O#", "e8c8"},
-      {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O", "e1g1"},  // generated, refused when applied
+      {CASTLING_FEN, "O-O+", "e1g1"},
+      {CASTLING_FEN, "O-O-O", "e1c1"},
+      {CASTLING_BLACK_FEN, "O-O", "e8g8"},
+      {CASTLING_BLACK_FEN, "O-O-O#", "e8c8"},
+      {CASTLING_F1_ATTACKED_FEN, "O-O", "e1g1"},  // generated, refused when applied
   };
   for (const auto& c : cases) {
     Board b = fen(c.fen);
@@ -261,10 +259,10 @@ TEST(SanRead, AcceptedTexts) {
     EXPECT_EQ(m.kind(), b.kind_at(m.from)) << c.text;
     EXPECT_EQ(m.color(), b.to_move()) << c.text;
   }
-  Board castle = fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  Board castle = fen(CASTLING_FEN);
   EXPECT_TRUE(castle.from_san("O-O").is_castle_kingside());
   EXPECT_TRUE(castle.from_san("O-O-O").is_castle_queenside());
-  EXPECT_FALSE(fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1").from_san("e8").is_promotion());
+  EXPECT_FALSE(fen(PROMOTION_E7_FEN).from_san("e8").is_promotion());
 }
 
 // A failing text writes its two report lines to standard error and throws.
@@ -293,24 +291,24 @@ TEST(SanRead, FailuresReportAndThrow) {
       {START_FEN, "Nf"},
       {START_FEN, "e5"},
       {START_FEN, "Ke2"},
-      {START_FEN, "O-O"},    // no castle is generated here
+      {START_FEN, "O-O"},  // no castle is generated here
       {START_FEN, "O-O-O"},
       {START_FEN, "Nf3=Q"},  // "=" only on a pawn's move to the last rank
       {START_FEN, "e4=Q"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8="},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8=K"},
-      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e8=P"},
+      {PROMOTION_E7_FEN, "e8="},
+      {PROMOTION_E7_FEN, "e8=K"},
+      {PROMOTION_E7_FEN, "e8=P"},
       {"k7/8/8/8/8/8/4p3/7K b - - 0 1", "e8=Q"},
       {"4k3/8/8/8/8/8/8/r2NK3 w - - 0 1", "Ne3"},  // the only knight is pinned
-      {START_FEN, "xe4"},   // "x" on a move that takes nothing
-      {"4k3/8/8/8/8/8/8/R3K1NR w KQ - 0 1", "O-O"},   // path blocked
+      {START_FEN, "xe4"},  // "x" on a move that takes nothing
+      {SHORT_CASTLE_BLOCKED_FEN, "O-O"},  // path blocked
       {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "O-O"},      // no right
   };
   for (const auto& c : cases) expect_san_failure(fen(c.fen), c.text);
 }
 
 TEST(SanRead, BadLettersRaiseToKindWithoutReport) {
-  Board b = fen("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
+  Board b = fen(PROMOTION_E7_FEN);
   for (const char* text : {"Zf3", "e8=X", "Xe8"}) {
     OutputCapture capture;
     std::string error;
@@ -328,11 +326,11 @@ TEST(SanRead, BadLettersRaiseToKindWithoutReport) {
 TEST(SanRoundTrip, WriterOutputReadsBack) {
   const char* const positions[] = {
       START_FEN,
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1",
-      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-      "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+      KIWIPETE_FEN,
+      POSITION_4_FEN,
+      POSITION_4_BLACK_FEN,
+      POSITION_5_FEN,
+      EN_PASSANT_DISCOVERY_FEN,
       "2k5/8/8/8/4Q2Q/8/8/K6Q w - - 0 1",
       "1N3N2/8/8/1N3N2/8/8/8/K3k3 w - - 0 1",
   };

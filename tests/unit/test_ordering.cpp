@@ -132,7 +132,7 @@ TEST_F(OrderingTest, LosingCaptureFallsBelowQuietMoves) {
 
 TEST_F(OrderingTest, EqualScoresKeepGenerationOrder) {
   // King moves score 0 with empty history tables: nothing may move.
-  const Board b = from_fen_string("4k3/8/8/8/8/8/8/4K3 w - - 0 1", false);
+  const Board b = from_fen_string(KINGS_ONLY_FEN, false);
   MoveList generated_order(b);
   MoveList list(b);
   s.order_moves(b, 0, list);
@@ -140,7 +140,7 @@ TEST_F(OrderingTest, EqualScoresKeepGenerationOrder) {
 }
 
 TEST_F(OrderingTest, HistoryTablesRankQuietMoves) {
-  const Board b = from_fen_string("4k3/8/8/8/8/8/8/4K3 w - - 0 1", false);
+  const Board b = from_fen_string(KINGS_ONLY_FEN, false);
   s.mate_history[E1][F1] = 10;
   s.mate_history_max = 10;  // + 600
   s.history[E1][D1] = 10;

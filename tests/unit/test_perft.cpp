@@ -125,10 +125,10 @@ TEST(PerftSuiteFile, HoldsTheStandardPositions) {
   ASSERT_GE(suite().size(), 6u);
   const char* const standard[6] = {
       START_FEN,
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      KIWIPETE_FEN,
+      POSITION_3_FEN,
+      POSITION_4_FEN,
+      POSITION_5_FEN,
       "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"};
   const uint64_t first_counts[6] = {20, 48, 14, 6, 44, 46};
   for (int i = 0; i < 6; ++i) {
@@ -142,8 +142,8 @@ TEST(PerftSuiteFile, HoldsTheStandardPositions) {
 // ---- Mate, stalemate and negative depths --------------------------------------
 
 TEST(Perft, NoLegalMoveGivesZero) {
-  const Board mate = from_fen_string("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", false);
-  const Board stalemate = from_fen_string("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false);
+  const Board mate = from_fen_string(FOOLS_MATE_FEN, false);
+  const Board stalemate = from_fen_string(STALEMATE_FEN, false);
   for (const Board& b : {mate, stalemate}) {
     EXPECT_EQ(b.perft(0), 1u);
     EXPECT_EQ(b.perft(1), 0u);
@@ -192,7 +192,7 @@ TEST(Divide, StartPositionDepthOne) {
 
 TEST(Divide, LinesCarryTheSubtreeCounts) {
   const Board b = from_fen_string(
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", false);
+      KIWIPETE_FEN, false);
   std::istringstream lines(divide_text(b, 3));
   std::string move;
   uint64_t count = 0, total = 0;

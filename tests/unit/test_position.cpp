@@ -135,7 +135,7 @@ TEST_F(PositionCommands, ApplyPlaysOnlyGeneratedMovesOfTheSideToMove) {
     const char* text;
     std::string after;  // empty: the board stays as it was
   } cases[] = {
-      {nullptr, "e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+      {nullptr, "e2e4", AFTER_E4_FEN},
       {nullptr, "g1f3q", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1"},
       {nullptr, "e3e4", ""},
       {nullptr, "e2", ""},

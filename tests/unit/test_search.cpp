@@ -19,10 +19,7 @@
 namespace {
 
 const char* const MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
-const char* const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-const char* const MATE_IN_ONE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 const char* const BACK_RANK_MATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
-const char* const STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 // So many captures that one quiescence search takes seconds.
 const char* const CROWDED = "k7/8/q7/qqqqqqqq/QQQQQQQQ/Q7/8/7K w - - 0 1";
 
@@ -302,7 +299,7 @@ TEST_F(SearchTest, FindGameMoveChargesTheClock) {
 // 64), also inside the first iteration; the move then comes from what that
 // iteration had searched.
 TEST_F(SearchTest, PastDeadlineStopsTheFirstIteration) {
-  for (const char* fen : {MIDDLEGAME, KIWIPETE, CROWDED}) {
+  for (const char* fen : {MIDDLEGAME, KIWIPETE_FEN, CROWDED}) {
     const Board b = from_fen_string(fen, false);
     s.clear();
     s.time_control = {CONVENTIONAL, 0, 0, 0, -1, -1, 500, 0};
@@ -337,7 +334,7 @@ TEST_F(SearchTest, PastDeadlineStopsTheFirstIteration) {
 
 // A first iteration that ends before the first time check still counts.
 TEST_F(SearchTest, PastDeadlineKeepsAFirstIterationFinishedInTime) {
-  const Board b = from_fen_string(MATE_IN_ONE, false);
+  const Board b = from_fen_string(MATE_IN_ONE_FEN, false);
   s.time_control = {CONVENTIONAL, 0, 0, 0, -1, -1, 500, 0};
   MoveList pv;
   std::string output;
@@ -424,7 +421,7 @@ TEST_F(SearchTest, DefaultTimeControlGivesALegalMove) {
   EXPECT_EQ(s.stopped, 1);
 
   s.clear();
-  game_board = from_fen_string(KIWIPETE, false);
+  game_board = from_fen_string(KIWIPETE_FEN, false);
   {
     OutputCapture capture;
     m = find_game_move();
@@ -647,7 +644,7 @@ struct ExpectedMove {
 };
 
 const ExpectedMove MATES[] = {
-    {"mate in one", MATE_IN_ONE, 3, "a1a8", " +Mate 1"},
+    {"mate in one", MATE_IN_ONE_FEN, 3, "a1a8", " +Mate 1"},
     {"mate in two", "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 4, "d5d8",
      " +Mate 3"},
     {"mate in three", "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 6, "f6a6", " +Mate 5"},
@@ -696,10 +693,10 @@ TEST_F(SearchTest, WinsMaterialInSimpleTactics) {
 
 TEST_F(SearchTest, EveryMoveReturnedIsLegal) {
   const char* const fens[] = {
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-      KIWIPETE,
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",  // in check
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      START_FEN,
+      KIWIPETE_FEN,
+      POSITION_4_FEN,  // in check
+      POSITION_3_FEN,
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",  // en passant
       "8/P6k/8/8/8/8/6Kp/8 b - - 0 1",                                  // promotions
       "4k3/8/8/8/8/8/8/4K2R b K - 0 1",                                 // bare king
@@ -731,8 +728,8 @@ std::string without_times(const std::string& output) {
 }
 
 TEST_F(SearchTest, SameSearchTwiceGivesTheSameOutput) {
-  const Outcome first = search_to_depth(KIWIPETE, 4);
-  const Outcome second = search_to_depth(KIWIPETE, 4);
+  const Outcome first = search_to_depth(KIWIPETE_FEN, 4);
+  const Outcome second = search_to_depth(KIWIPETE_FEN, 4);
   EXPECT_EQ(first.move, second.move);
   EXPECT_EQ(first.score, second.score);
   EXPECT_EQ(without_times(first.output), without_times(second.output));
@@ -768,7 +765,7 @@ TEST_F(SearchTest, RepetitionTableIsTheSameAfterASearch) {
 }
 
 TEST_F(SearchTest, NoLegalMoveGivesNullMove) {
-  for (const char* fen : {BACK_RANK_MATED, STALEMATED}) {
+  for (const char* fen : {BACK_RANK_MATED, STALEMATE_FEN}) {
     const Board b = from_fen_string(fen, false);
     std::string output;
     Move m;
@@ -802,7 +799,7 @@ TEST_F(SearchTest, DrawAndMateScores) {
   MoveList pv;
   // Half-move clock 100 ends the game at once; 101 is searched (the mate is
   // seen because the child's clock, 102, is no draw either).
-  Board b = from_fen_string(MATE_IN_ONE, false);
+  Board b = from_fen_string(MATE_IN_ONE_FEN, false);
   b.half_move_clock = 100;
   EXPECT_EQ(s.search(b, 2, 0, pv, -30000, 30000, true), 0);
   EXPECT_EQ(s.nodes, 1u);
@@ -816,7 +813,7 @@ TEST_F(SearchTest, DrawAndMateScores) {
   pv.count = 0;
   EXPECT_EQ(s.search(from_fen_string(BACK_RANK_MATED, false), 3, 5, pv, -30000, 30000, true),
             5 - MATE);
-  EXPECT_EQ(s.search(from_fen_string(STALEMATED, false), 3, 5, pv, -30000, 30000, true), 0);
+  EXPECT_EQ(s.search(from_fen_string(STALEMATE_FEN, false), 3, 5, pv, -30000, 30000, true), 0);
   EXPECT_EQ(pv.count, 0);
 }
 
@@ -832,7 +829,7 @@ TEST_F(SearchTest, ThirdOccurrenceScoresZero) {
 }
 
 TEST_F(SearchTest, MateScoresAreStoredRelativeToTheNode) {
-  const Board b = from_fen_string(MATE_IN_ONE, false);
+  const Board b = from_fen_string(MATE_IN_ONE_FEN, false);
   MoveList pv;
   EXPECT_EQ(s.search(b, 2, 3, pv, -30000, 30000, true), MATE - 4);
   EXPECT_TRUE(s.rt.empty());  // every node took its count back out
@@ -858,7 +855,7 @@ TEST_F(SearchTest, MateScoresAreStoredRelativeToTheNode) {
 // The per-ply tables hold MAX_PLY entries; a line that reaches their end is
 // cut to its quiescence value without touching them.
 TEST_F(SearchTest, DeepLinesStopAtTheEndOfThePlyTables) {
-  const Board b = from_fen_string(KIWIPETE, false);
+  const Board b = from_fen_string(KIWIPETE_FEN, false);
   for (int ply : {MAX_PLY - 1, MAX_PLY, 300}) {
     s.clear();
     MoveList pv;
@@ -887,7 +884,7 @@ TEST_F(SearchTest, LargeDepthsAndPliesSaturate) {
   EXPECT_EQ(s.history_max, uint64_t(1) << 30);
   EXPECT_EQ(s.tt[s.tt_index(kings.hash)].depth, 127);
 
-  const Board mate = from_fen_string(MATE_IN_ONE, false);
+  const Board mate = from_fen_string(MATE_IN_ONE_FEN, false);
   pv.count = 0;
   EXPECT_EQ(s.search(mate, 2, 40, pv, -30000, 30000, true), MATE - 41);
   EXPECT_EQ(s.mate_history[A1][A8], uint64_t(0) - (uint64_t(1) << 30));
@@ -896,7 +893,7 @@ TEST_F(SearchTest, LargeDepthsAndPliesSaturate) {
 // ---- Quiescence and the deadline ------------------------------------------
 
 TEST_F(SearchTest, QuiescenceStandsPatAtBeta) {
-  const Board b = from_fen_string(KIWIPETE, false);
+  const Board b = from_fen_string(KIWIPETE_FEN, false);
   Eval eval(b);
   const int16_t e = eval.evaluate();
   EXPECT_EQ(s.qsearch(b, -1, 0, int16_t(e - 10), e), e);
@@ -911,7 +908,7 @@ TEST_F(SearchTest, QuiescenceStandsPatAtBeta) {
 }
 
 TEST_F(SearchTest, TimeChecksThrowOncePastTheDeadline) {
-  const Board b = from_fen_string(KIWIPETE, false);
+  const Board b = from_fen_string(KIWIPETE_FEN, false);
   MoveList pv;
   s.deadline = 1;
   s.nodes = s.qnodes = 0;  // the quiescence search checks before counting

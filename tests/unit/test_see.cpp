@@ -18,9 +18,9 @@ struct SeeCase {
 };
 
 const SeeCase SEE_CASES[] = {
-    {"quiet move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", 0},
-    {"castling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 0},
-    {"promotion without capture", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 0},
+    {"quiet move", START_FEN, "e2e4", 0},
+    {"castling", CASTLING_FEN, "e1g1", 0},
+    {"promotion without capture", PROMOTION_A7_FEN, "a7a8q", 0},
     {"undefended rook", "4k3/8/8/3r4/8/4N3/8/4K3 w - - 0 1", "e3d5", 600},
     {"queen takes pawn defended by pawn", "4k3/8/2p5/3p4/8/8/3Q4/4K3 w - - 0 1", "d2d5", -1100},
     // The queen's recapture would lose it to the d1 rook behind the d2 rook.

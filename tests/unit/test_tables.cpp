@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/board.h"
+#include "tests/unit/test_helpers.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(SliderTables, OneSquareDiagonalsAreEmpty) {
 TEST(SliderTables, LookupsMatchRayWalk) {
   std::mt19937_64 rng(12345);
   for (int trial = 0; trial < 300; ++trial) {
-    Board b = from_fen_string("8/8/8/8/8/8/8/8 w - - 0 1", false);
+    Board b = from_fen_string(EMPTY_BOARD_FEN, false);
     Bitboard occ = rng() & rng();  // about a quarter of the squares
     for (Square s = 0; s < 64; ++s)
       if (test_bit(occ, s)) b.place_piece(PAWN, WHITE, s);
