@@ -97,6 +97,10 @@ struct Search {
   // 0 while the first iteration runs: a search always completes depth 1, so
   // it has a move to give even when its deadline is already past.
   uint8_t deadline_armed;
+  // 1 while the table is still as calloc gave it (all zero, its pages not yet
+  // touched): the first clear then has nothing to do, which spares start-up
+  // the page faults of writing 128 MB.  The first clear and any search end it.
+  uint8_t tt_untouched;
 
   Search();
   ~Search();

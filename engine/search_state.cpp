@@ -40,6 +40,7 @@ Search::Search() : tt_size(0x400000), tt(nullptr) {
   memset(killers2, 0, sizeof killers2);
   memset(mate_killers, 0, sizeof mate_killers);
   deadline_armed = 1;
+  tt_untouched = 1;
 }
 
 Search::~Search() { free(tt); }
@@ -51,7 +52,8 @@ void Search::reset_statistics() {
 }
 
 void Search::clear_tt() {
-  memset(tt, 0, tt_size * sizeof(TTEntry));
+  if (!tt_untouched) memset(tt, 0, tt_size * sizeof(TTEntry));
+  tt_untouched = 0;
   tt_hits = tt_misses = tt_stores = tt_collisions = 0;
 }
 
