@@ -33,12 +33,7 @@ struct ExchangeBoard {
 
   Color to_move() const { return side; }
   Bitboard pieces(Color c, Kind k) const { return by_color[c] & by_kind[k]; }
-  Kind kind_at(Square s) const {
-    if (!test_bit(occupied, s)) return NULL_KIND;
-    for (Kind k = PAWN; k <= KING; ++k)
-      if (test_bit(by_kind[k], s)) return k;
-    return NULL_KIND;
-  }
+  Kind kind_at(Square s) const { return kind_on(by_kind, occupied, s); }
   Bitboard rook_reach(Square s) const {
     return rank_attacks[rank_index(s, occupied)] | file_attacks[file_index(s, occupied_90)];
   }
