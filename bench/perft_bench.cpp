@@ -5,6 +5,7 @@
 //   stockfish startup ms <t>
 //   stockfish <name> depth <d> nodes <n> ms <t> nps <x>   (start-up taken out)
 //   ratio <name> <tarvold ms / stockfish ms, or n/a for a walk too short to time>
+//   build <bits>-bit, gcc <version>, one thread
 // Optional argument: a depth reduction (e.g. 2) for a quick run.
 #include <unistd.h>
 
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     else
       printf("\nratio %s %.2f\n", c.name, ours / theirs);
   }
+  // What a figure was measured on: word size and compiler (one thread).
+  printf("build %d-bit, gcc " __VERSION__ ", one thread\n", int(sizeof(void*) * 8));
   fflush(stdout);
   return all_ok ? 0 : 1;
 }

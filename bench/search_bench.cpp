@@ -1,10 +1,11 @@
 // Search speed and a node-count signature: ten varied positions, each
 // searched from a cleared state to a fixed depth.  One line per position:
 //   <name> depth <d> move <m> nodes <n> ms <t>
-// then "total nodes <n> ms <t> nps <x>".  The node counts depend only on the
-// search and the evaluation, so they must agree between the 64-bit and the
-// 32-bit build.  Options: -v shows the search's own output; a number adds
-// that many plies to every depth (negative for a quick run).
+// then "total nodes <n> ms <t> nps <x>", then the build's word size and
+// compiler.  The node counts depend only on the search and the evaluation,
+// so they must agree between the 64-bit and the 32-bit build.  Options: -v
+// shows the search's own output; a number adds that many plies to every
+// depth (negative for a quick run).
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -82,5 +83,7 @@ int main(int argc, char** argv) {
   }
   printf("total nodes %" PRIu64 " ms %" PRIu64 " nps %.0f\n", total_nodes, total_ms,
          total_ms ? double(total_nodes) * 1000.0 / double(total_ms) : 0.0);
+  // What a figure was measured on: word size and compiler (one thread).
+  printf("build %d-bit, gcc " __VERSION__ ", one thread\n", int(sizeof(void*) * 8));
   return 0;
 }

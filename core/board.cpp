@@ -101,13 +101,6 @@ void Board::set_to_move(Color c) {
   side_to_move = int8_t(c);
 }
 
-Kind Board::kind_at(Square s) const {
-  if (!test_bit(occupied, s)) return NULL_KIND;
-  for (Kind k = PAWN; k <= KING; ++k)
-    if (test_bit(by_kind[k], s)) return k;
-  return NULL_KIND;
-}
-
 Color Board::color_at(Square s) const {
   if (test_bit(by_color[WHITE], s)) return WHITE;
   if (test_bit(by_color[BLACK], s)) return BLACK;

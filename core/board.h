@@ -55,6 +55,21 @@ inline int psq_value(Kind k, Color c, Square sq) {
 
 extern const char* const START_FEN;
 
+// The kind on s: NULL_KIND when s is not in occupied, else the first kind in
+// the order PAWN, ROOK, KNIGHT, BISHOP, QUEEN, KING whose set holds s.  One
+// word of the six set bits and its lowest bit, since a loop of six tests
+// costs a mispredicted branch on nearly every call.
+inline Kind kind_on(const Bitboard (&by_kind)[6], Bitboard occupied, Square s) {
+  if (!test_bit(occupied, s)) return NULL_KIND;
+  // The 32-bit half that holds s, so that the 32-bit program shifts words.
+  const int shift = s & 31;
+  const auto bit = [&](Bitboard b) { return (uint32_t(s < 32 ? b : b >> 32) >> shift) & 1; };
+  const unsigned held = bit(by_kind[PAWN]) | bit(by_kind[ROOK]) << 1 | bit(by_kind[KNIGHT]) << 2 |
+                        bit(by_kind[BISHOP]) << 3 | bit(by_kind[QUEEN]) << 4 |
+                        bit(by_kind[KING]) << 5;
+  return held ? Kind(__builtin_ctz(held)) : NULL_KIND;
+}
+
 struct alignas(8) Board {
   Bitboard by_color[2];
   Bitboard by_kind[6];
@@ -84,7 +99,7 @@ struct alignas(8) Board {
 
   // Queries.
   Color to_move() const { return Color(side_to_move); }
-  Kind kind_at(Square s) const;
+  Kind kind_at(Square s) const { return kind_on(by_kind, occupied, s); }
   Kind kind_at(int rank, int file) const { return kind_at(make_square(rank, file)); }
   Color color_at(Square s) const;
   Color color_at(int rank, int file) const { return color_at(make_square(rank, file)); }

@@ -61,6 +61,7 @@ int16_t Search::run(const Board& b, int32_t depth, MoveList& pv) {
   for (int j = kept; j < MAX_PLY; ++j) killers[j] = killers2[j] = mate_killers[j] = NULL_MOVE;
 
   reset_statistics();
+  tt_untouched = 0;
   stopped = 0;
   deadline = compute_deadline(time_control, now_ms());
   if (time_control.fixed_depth > 0 && time_control.fixed_depth < depth)

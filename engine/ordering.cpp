@@ -11,9 +11,58 @@ inline int32_t add_wrapping(int32_t score, uint64_t term) {
   return int32_t(uint32_t(score) + uint32_t(term));
 }
 
-}  // namespace
+// What the exchange evaluation reads of a position: the pieces' sets, the
+// occupancies and the side to move.  Its captures change nothing else, so
+// they skip the keys and sums that Board's setters keep.
+struct ExchangeBoard {
+  Bitboard by_color[2];
+  Bitboard by_kind[6];
+  Bitboard occupied;
+  Bitboard occupied_45;
+  Bitboard occupied_90;
+  Bitboard occupied_135;
+  Color side;
 
-Move least_valuable_capturer(const Board& x, Square to) {
+  explicit ExchangeBoard(const Board& b)
+      : by_color{b.by_color[0], b.by_color[1]},
+        by_kind{b.by_kind[0], b.by_kind[1], b.by_kind[2], b.by_kind[3], b.by_kind[4], b.by_kind[5]},
+        occupied(b.occupied),
+        occupied_45(b.occupied_45),
+        occupied_90(b.occupied_90),
+        occupied_135(b.occupied_135),
+        side(b.to_move()) {}
+
+  Color to_move() const { return side; }
+  Bitboard pieces(Color c, Kind k) const { return by_color[c] & by_kind[k]; }
+  Kind kind_at(Square s) const { return kind_on(by_kind, occupied, s); }
+  Bitboard rook_reach(Square s) const {
+    return rank_attacks[rank_index(s, occupied)] | file_attacks[file_index(s, occupied_90)];
+  }
+  Bitboard bishop_reach(Square s) const {
+    return diag_45_attacks[diag_45_index(s, occupied_45)] |
+           diag_135_attacks[diag_135_index(s, occupied_135)];
+  }
+  void toggle(Kind k, Color c, Square sq) {
+    by_color[c] ^= masks_0[sq];
+    by_kind[k] ^= masks_0[sq];
+    occupied ^= masks_0[sq];
+    occupied_45 ^= masks_45[sq];
+    occupied_90 ^= masks_90[sq];
+    occupied_135 ^= masks_135[sq];
+  }
+  // Board::see's step: the mover leaves from, the piece on to (if any) goes,
+  // the mover (a pawn stays a pawn) stands on to, and the other side moves.
+  void capture(const Move& m) {
+    const Color other = opposite(side);
+    toggle(m.kind(), side, m.from);
+    if (test_bit(occupied, m.to)) toggle(m.capture(), other, m.to);
+    toggle(m.kind(), side, m.to);
+    side = other;
+  }
+};
+
+template <typename Position>
+Move lowest_capturer(const Position& x, Square to) {
   const Color t = x.to_move();
   const Kind victim = x.kind_at(to);
   const Bitboard pawns = x.pieces(t, PAWN);
@@ -43,23 +92,32 @@ Move least_valuable_capturer(const Board& x, Square to) {
   return NULL_MOVE;
 }
 
-// Each step plays the capture on a fresh copy; the capturer leaves its
-// square, so a slider behind it is found on a later step (batteries).  A
-// capturing pawn stays a pawn for the rest of the exchange, and the pawn
-// taken en passant stays on its square.
+}  // namespace
+
+Move least_valuable_capturer(const Board& x, Square to) { return lowest_capturer(x, to); }
+
+// Each step plays the next capture; the capturer leaves its square, so a
+// slider behind it is found on a later step (batteries).  A capturing pawn
+// stays a pawn for the rest of the exchange, and the pawn taken en passant
+// stays on its square.  The value of step n is its victim's value less the
+// value of step n + 1 when that is positive, worked back from the last step.
 int16_t Search::see(const Board& b, const Move& m) {
   if (m.capture() == NULL_KIND) return 0;
-  int v = piece_values[m.capture()];
-  Board x = b;
-  const Color s = b.to_move();
-  x.remove_piece(m.kind(), s, m.from);
-  x.remove_piece(m.capture(), opposite(s), m.to);
-  x.place_piece(m.kind(), s, m.to);
-  x.set_to_move(opposite(s));
-  const Move answer = least_valuable_capturer(x, m.to);
-  if (answer != NULL_MOVE) {
-    const int r = see(x, answer);
-    if (r > 0) v -= r;
+  // Every step after the first takes a piece, so there are at most 65.
+  int gains[66];
+  int steps = 0;
+  ExchangeBoard x(b);
+  Move next = m;
+  do {
+    gains[steps++] = piece_values[next.capture()];
+    x.capture(next);
+    next = lowest_capturer(x, m.to);
+  } while (next != NULL_MOVE && steps < 66);
+  int v = gains[--steps];
+  while (steps > 0) {
+    const int below = v;
+    v = gains[--steps];
+    if (below > 0) v -= below;
   }
   return int16_t(v);
 }

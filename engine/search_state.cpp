@@ -41,6 +41,7 @@ Search::Search() : tt_size(0x400000), tt(nullptr) {
   memset(mate_killers, 0, sizeof mate_killers);
   root_hash = 0;
   root_move = NULL_MOVE;
+  tt_untouched = 1;
 }
 
 Search::~Search() { free(tt); }
@@ -52,7 +53,8 @@ void Search::reset_statistics() {
 }
 
 void Search::clear_tt() {
-  memset(tt, 0, tt_size * sizeof(TTEntry));
+  if (!tt_untouched) memset(tt, 0, tt_size * sizeof(TTEntry));
+  tt_untouched = 0;
   tt_hits = tt_misses = tt_stores = tt_collisions = 0;
 }
 

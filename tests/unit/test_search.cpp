@@ -132,6 +132,35 @@ TEST(SearchState, NewRecordIsEmpty) {
   EXPECT_TRUE(all_zero(s->mate_killers));
 }
 
+// The first clear of a new record skips the table (it is still as allocated);
+// a table that a search or a later write has used must still be wiped.
+bool table_is_zero(const Search& s) {
+  for (uint64_t i = 0; i < s.tt_size; ++i)
+    if (s.tt[i].key != 0 || s.tt[i].bound != BOUND_NONE || s.tt[i].depth != 0) return false;
+  return true;
+}
+
+TEST(SearchState, ClearWipesAUsedTable) {
+  const Board b = start_position();
+  std::unique_ptr<Search> searched(new Search);
+  searched->set_fixed_time(0x100000);
+  searched->set_fixed_depth(3);
+  searched->verbose = 0;
+  {
+    CapturedOutput out;
+    searched->find_move(b, 3);
+  }
+  ASSERT_FALSE(table_is_zero(*searched));
+  searched->clear();
+  EXPECT_TRUE(table_is_zero(*searched));
+
+  std::unique_ptr<Search> written(new Search);
+  written->clear();
+  written->tt[written->tt_index(b.hash)] = TTEntry{b.hash, NULL_MOVE, 5, 2, BOUND_LOWER, {}};
+  written->clear();
+  EXPECT_TRUE(table_is_zero(*written));
+}
+
 TEST_F(SearchTest, FixedDepthThenFixedTime) {
   s.time_control = {CONVENTIONAL, 40, 300000, 5, -1, -1, 250000, 12};
   s.set_fixed_depth(8);
