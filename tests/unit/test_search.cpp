@@ -147,7 +147,7 @@ TEST(SearchState, ClearWipesAUsedTable) {
   searched->set_fixed_depth(3);
   searched->verbose = 0;
   {
-    CapturedOutput out;
+    OutputCapture out;
     searched->find_move(b, 3);
   }
   ASSERT_FALSE(table_is_zero(*searched));
