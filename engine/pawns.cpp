@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/eval.h"
+#include "engine/table_memory.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ PawnTable pawn_table;
 
 PawnTable::PawnTable()
     : size(PAWN_TABLE_SIZE),
-      entries(static_cast<PawnEntry*>(calloc(PAWN_TABLE_SIZE, sizeof(PawnEntry)))),
+      entries(static_cast<PawnEntry*>(allocate_table(PAWN_TABLE_SIZE * sizeof(PawnEntry)))),
       hits(0),
       misses(0),
       stores(0),
@@ -72,7 +73,7 @@ PawnTable::PawnTable()
 }
 
 // Nothing clears the table during the run; the global one goes only at exit.
-PawnTable::~PawnTable() { free(entries); }
+PawnTable::~PawnTable() { free_table(entries, PAWN_TABLE_SIZE * sizeof(PawnEntry)); }
 
 namespace {
 inline uint64_t slot_of(HashKey key, uint64_t size) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/search.h"
+#include "engine/table_memory.h"
 
 Search global_search;
 
@@ -21,10 +22,8 @@ uint64_t now_ms() {
 }
 
 Search::Search() : tt_size(0x400000), tt(nullptr) {
-  // calloc leaves the pages untouched until used, so the zeroed table costs
-  // nothing at start-up.
-  tt = static_cast<TTEntry*>(calloc(tt_size, sizeof(TTEntry)));
-  if (!tt) throw std::bad_alloc();
+  // Zeroed and untouched until used, so the table costs nothing at start-up.
+  tt = static_cast<TTEntry*>(allocate_table(tt_size * sizeof(TTEntry)));
   tt_hits = tt_misses = tt_stores = tt_collisions = 0;
   time_control = DEFAULT_TIME_CONTROL;
   deadline = 0;
@@ -44,7 +43,7 @@ Search::Search() : tt_size(0x400000), tt(nullptr) {
   tt_untouched = 1;
 }
 
-Search::~Search() { free(tt); }
+Search::~Search() { free_table(tt, tt_size * sizeof(TTEntry)); }
 
 void Search::reset_statistics() {
   tt_hits = tt_misses = tt_stores = tt_collisions = 0;
