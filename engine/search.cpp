@@ -140,6 +140,8 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
     const Move m = list[i];
     Board copy = b;
     if (!copy.apply(m)) continue;
+    // The child probes its table slot first thing: start loading it now.
+    __builtin_prefetch(&tt[tt_index(copy.hash)]);
     ++legal;
     // Extensions: out of check, and a pawn to its seventh rank.
     const bool gives_check = in_check(copy, copy.to_move());
