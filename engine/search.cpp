@@ -153,7 +153,8 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
     // the node one ply shallower at the razoring depth.
     if (d <= RAZOR_DEPTH && !extend && !check && !gives_check && !raised &&
         m.promote() == NULL_KIND) {
-      // The exchange value costs board copies: only the pruning tests read it.
+      // The exchange value walks the captures on a square: only the pruning
+      // tests read it.
       const int16_t value = int16_t(material + see(b, m));
       if (d == FUTILITY_DEPTH) {
         if (value + FUTILITY_MARGIN < alpha) {
