@@ -79,6 +79,14 @@ const Square ROOK_TO[2][2] = {{F1, D1}, {F8, D8}};
 const uint8_t CASTLED_MARK[2][2] = {{CASTLED_WHITE_OO, CASTLED_WHITE_OOO},
                                     {CASTLED_BLACK_OO, CASTLED_BLACK_OOO}};
 
+// The keys of the rights whose flags are set in changed.
+HashKey castle_keys(uint8_t changed) {
+  HashKey key = 0;
+  for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
+    if (changed & CASTLE_RIGHT_FLAG[n]) key ^= zobrist_castle[n];
+  return key;
+}
+
 }  // namespace
 
 void Board::set_ep_square(Square s) {
@@ -234,6 +242,42 @@ bool Board::apply(const Move& m) {
   if (capture != NULL_KIND) remove_piece(capture, other, m.to);
   place_piece(promote != NULL_KIND ? promote : kind, side, m.to);
   return !in_check(*this, side);
+}
+
+// Follows apply step by step, on the key alone.
+HashKey Board::key_after(const Move& m) const {
+  const Color side = to_move(), other = opposite(side);
+  const Kind kind = m.kind(), capture = m.capture(), promote = m.promote();
+  HashKey key = hash ^ zobrist_side;
+  uint8_t rights = flags;
+  Square ep = 0;
+  if (kind == KING) {
+    rights &= side == WHITE ? ~(WHITE_OOO | WHITE_OO) : ~(BLACK_OOO | BLACK_OO);
+    if (m.is_castle_kingside() || m.is_castle_queenside()) {
+      const int queenside = m.is_castle_queenside() ? 1 : 0;
+      const Square rook_from = ROOK_FROM[side][queenside];
+      key ^= zobrist_key(side, KING, m.from) ^ zobrist_key(side, KING, m.to) ^
+             zobrist_key(side, ROOK, ROOK_TO[side][queenside]);
+      if (test_bit(occupied & ~masks_0[m.from], rook_from)) key ^= zobrist_key(side, ROOK, rook_from);
+      return key ^ zobrist_ep[ep_square] ^ zobrist_ep[0] ^ castle_keys(flags ^ rights);
+    }
+  }
+  if (kind == PAWN) {
+    if (m.is_en_passant()) {
+      const Square taken = side == WHITE ? ep_square - 8 : ep_square + 8;
+      if (taken >= 0 && taken < 64 && test_bit(occupied, taken)) key ^= zobrist_key(other, PAWN, taken);
+    }
+    if (side == WHITE && rank_of(m.from) == 1 && rank_of(m.to) == 3) ep = m.from + 8;
+    if (side == BLACK && rank_of(m.from) == 6 && rank_of(m.to) == 4) ep = m.from - 8;
+  }
+  if (kind == ROOK || capture == ROOK)
+    for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
+      if (m.from == RIGHT_CORNER[n] || m.to == RIGHT_CORNER[n]) rights &= ~CASTLE_RIGHT_FLAG[n];
+  key ^= zobrist_key(side, kind, m.from) ^
+         zobrist_key(side, promote != NULL_KIND ? promote : kind, m.to);
+  if (capture != NULL_KIND && test_bit(occupied & ~masks_0[m.from], m.to))
+    key ^= zobrist_key(other, capture, m.to);
+  return key ^ zobrist_ep[ep_square] ^ zobrist_ep[ep] ^ castle_keys(flags ^ rights);
 }
 
 // The castle is refused when the king's start, passage or target square is

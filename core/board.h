@@ -120,6 +120,9 @@ struct alignas(8) Board {
 
   // Making and taking back moves.
   bool apply(const Move& m);
+  // The hash that apply(m) would leave, without making the move: lets the
+  // search start loading a child's table slot early.
+  HashKey key_after(const Move& m) const;
   bool apply_with_undo(const Move& m, Undo& u);
   void unapply(const Move& m, const Undo& u);
 

@@ -166,6 +166,32 @@ TEST(Perft, LastPlyCountAgreesWithMakingTheMoves) {
   for (const char* f : odd) expect_leaf_counts_agree(from_fen_string(f, false), 3, f);
 }
 
+// The key a move would leave, worked out without making it, must be the key
+// apply leaves: for every generated move, legal or not, at every node.
+void expect_keys_agree(const Board& b, int depth, const std::string& where) {
+  MoveList list(b);
+  for (int i = 0; i < list.count; ++i) {
+    Board copy = b;
+    const bool legal = copy.apply(list[i]);
+    ASSERT_EQ(b.key_after(list[i]), copy.hash)
+        << where << " at " << b.to_fen() << " move " << b.to_coordinate(list[i]);
+    if (legal && depth > 1) expect_keys_agree(copy, depth - 1, where);
+  }
+}
+
+TEST(Perft, KeyAfterAMoveIsTheKeyApplyLeaves) {
+  for (const PerftCase& c : suite())
+    expect_keys_agree(from_fen_string(c.fen, false), 3, "line " + std::to_string(c.line));
+  const char* const odd[] = {
+      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",        // every castle, rooks taken on corners
+      "r3k2r/1P6/8/8/8/8/6p1/R3K2R b KQkq - 0 1",    // promotions onto the corners
+      "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",           // en passant
+      "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1",           // en passant for black
+      "4k3/8/8/8/8/8/8/4K2R w Kk - 0 1",             // a right whose rook is missing
+  };
+  for (const char* f : odd) expect_keys_agree(from_fen_string(f, false), 3, f);
+}
+
 // ---- Mate, stalemate and negative depths --------------------------------------
 
 TEST(Perft, NoLegalMoveGivesZero) {
