@@ -122,23 +122,44 @@ int16_t Search::see(const Board& b, const Move& m) {
   return int16_t(v);
 }
 
-void Search::order_moves(const Board& b, int ply, MoveList& list) {
-  Move hash_move = NULL_MOVE;
+Move Search::probe_hash_move(const Board& b) {
   const TTEntry& slot = tt[tt_index(b.hash)];
   if (slot.key == b.hash && slot.bound != BOUND_NONE) {
     ++tt_hits;
-    hash_move = slot.best_move;
-  } else {
-    ++tt_misses;
+    return slot.best_move;
   }
-  order_moves_with(b, ply, list, hash_move);
+  ++tt_misses;
+  return NULL_MOVE;
+}
+
+void Search::order_moves(const Board& b, int ply, MoveList& list) {
+  order_moves_with(b, ply, list, probe_hash_move(b));
 }
 
 void Search::order_moves_with(const Board& b, int ply, MoveList& list, const Move& hash_move) {
+  int32_t scores[256];
+  score_moves(b, ply, list, hash_move, scores);
+  sort_by_score(list, scores);
+}
+
+void Search::take_history_snapshot(const MoveList& list, HistorySnapshot& snapshot) const {
+  for (int i = 0; i < list.count; ++i) {
+    snapshot.history[i] = history[list[i].from][list[i].to];
+    snapshot.mate_history[i] = mate_history[list[i].from][list[i].to];
+  }
+  snapshot.history_max = history_max;
+  snapshot.mate_history_max = mate_history_max;
+}
+
+void Search::score_moves(const Board& b, int ply, const MoveList& list, const Move& hash_move,
+                         int32_t* scores, const HistorySnapshot* snapshot) {
   const Color side = b.to_move();
+  const uint64_t h_max = snapshot ? snapshot->history_max : history_max;
+  const uint64_t mh_max = snapshot ? snapshot->mate_history_max : mate_history_max;
+  if (h_max != 0 && history_divisor.divisor != h_max) history_divisor.set(h_max);
+  if (mh_max != 0 && mate_history_divisor.divisor != mh_max) mate_history_divisor.set(mh_max);
   const bool back_two = ply >= KILLER_BACK_MIN_PLY;
   const int back = ply - KILLER_BACK_PLIES;
-  int32_t scores[256];
   for (int i = 0; i < list.count; ++i) {
     const Move& m = list[i];
     int32_t score = 0;
@@ -191,14 +212,17 @@ void Search::order_moves_with(const Board& b, int ply, MoveList& list, const Mov
       continue;
     }
     const Square f = m.from, d = m.to;
-    if (mate_history_max != 0)
-      score = add_wrapping(score, mate_history[f][d] * MATE_HISTORY_WEIGHT / mate_history_max);
-    if (history_max != 0) score = add_wrapping(score, history[f][d] * HISTORY_WEIGHT / history_max);
+    if (mh_max != 0) {
+      const uint64_t entry = snapshot ? snapshot->mate_history[i] : mate_history[f][d];
+      score = add_wrapping(score, mate_history_divisor.divide(entry * MATE_HISTORY_WEIGHT));
+    }
+    if (h_max != 0) {
+      const uint64_t entry = snapshot ? snapshot->history[i] : history[f][d];
+      score = add_wrapping(score, history_divisor.divide(entry * HISTORY_WEIGHT));
+    }
     if (m.kind() != KING) score += psq_value(m.kind(), side, d) - psq_value(m.kind(), side, f);
     scores[i] = score;
   }
-
-  sort_by_score(list, scores);
 }
 
 void sort_by_score(MoveList& list, int32_t* scores) {

@@ -114,6 +114,7 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
   // keeps this ply and may not pass again.
   MoveList child;
   if (null_ok && !check && pop_count(b.occupied) >= NULL_MOVE_MIN_PIECES) {
+    prefetch_slot(b.hash ^ zobrist_side);
     const int r = depth >= NULL_MOVE_DEEP_DEPTH ? NULL_MOVE_DEEP_REDUCTION : NULL_MOVE_REDUCTION;
     Board copy = b;
     copy.set_to_move(opposite(side));
@@ -128,8 +129,26 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
   // The moves, best first; an empty list is mate or stalemate.
   MoveList list;
   gen_moves(b, list);
-  order_moves(b, ply, list);
+  const Move hash_move = probe_hash_move(b);
   if (list.count == 0) return check ? int16_t(ply - MATE) : 0;
+  // The table move outranks every other, so it goes first as it is; the rest
+  // are scored only if it does not cut the node off, with the history values
+  // of this moment (its search changes the tables).  Moving it to the front
+  // keeps the others in generation order, so equal scores still tie-break the
+  // same way.
+  int32_t scores[256];
+  PickOrder order;
+  HistorySnapshot snapshot;
+  const bool hash_first = move_to_front(list, hash_move);
+  if (hash_first) {
+    take_history_snapshot(list, snapshot);
+  } else {
+    score_moves(b, ply, list, hash_move, scores);
+    order.set(scores, 0, list.count);
+    order.pick(list, 0);
+  }
+  // Each child probes its table slot first thing: start loading it early.
+  prefetch_slot(b.key_after(list[0]));
 
   const int16_t material = side == WHITE ? b.material : int16_t(-b.material);
   int legal = 0;
@@ -137,11 +156,24 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
   int d = depth;
   int i = 0;
   for (; i < list.count; ++i) {
+    // Most cut-offs come at the first move, so the slots of later moves are
+    // loaded only once it has failed: from then on one move ahead.
+    if (i == 1) {
+      if (hash_first) {
+        // The table move did not cut the node off: now order the rest.
+        score_moves(b, ply, list, hash_move, scores, &snapshot);
+        order.set(scores, 1, list.count);
+      }
+      order.pick(list, 1);
+      prefetch_slot(b.key_after(list[1]));
+    }
     const Move m = list[i];
+    if (i >= 1 && i + 1 < list.count) {
+      order.pick(list, i + 1);
+      prefetch_slot(b.key_after(list[i + 1]));
+    }
     Board copy = b;
     if (!copy.apply(m)) continue;
-    // The child probes its table slot first thing: start loading it now.
-    __builtin_prefetch(&tt[tt_index(copy.hash)]);
     ++legal;
     // Extensions: out of check, and a pawn to its seventh rank.
     const bool gives_check = in_check(copy, copy.to_move());
@@ -217,6 +249,18 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
   if (legal == 0) return check ? int16_t(ply - MATE) : 0;
   if (pv.count > 0) ++stats[STAT_PV_HIST + std::min(i, HISTOGRAM_SLOTS - 1)];
   return alpha;
+}
+
+// Puts the move of the list that equals m first, the moves before it one
+// place later; false (and the list unchanged) when none equals m.
+bool move_to_front(MoveList& list, const Move& m) {
+  int at = 0;
+  while (at < list.count && list[at] != m) ++at;
+  if (at == list.count) return false;
+  const Move found = list[at];
+  for (; at > 0; --at) list[at] = list[at - 1];
+  list[0] = found;
+  return true;
 }
 
 void Search::update_killers(int ply, const Move& m, int16_t v) {

@@ -8,6 +8,7 @@
 #include <boost/unordered_map.hpp>
 
 #include "core/board.h"
+#include "engine/invariant_divisor.h"
 
 enum TimeMode : int32_t { CONVENTIONAL = 0, ICS = 1, EXACT = 2 };
 
@@ -68,6 +69,45 @@ Move least_valuable_capturer(const Board& x, Square to);
 // Insertion sort of a list by scores (one per entry), highest first; equal
 // scores keep their order.  The scores move with their moves.
 void sort_by_score(MoveList& list, int32_t* scores);
+
+// Ordering keys for picking moves one at a time: a move's score above its
+// list index, reversed, so the highest key is the highest score and, among
+// equal scores, the earliest move.  Picking the highest key each time gives
+// exactly the order of sort_by_score, and a node that is cut off after its
+// first few moves never sorts the rest.
+struct PickOrder {
+  int64_t keys[256];
+
+  // Keys for entries first..count-1 of a list from their scores.
+  void set(const int32_t* scores, int first, int count) {
+    for (int i = first; i < count; ++i) keys[i] = int64_t(scores[i]) * 256 + (255 - i);
+  }
+  // Brings the best of the moves from index i on to index i.
+  void pick(MoveList& list, int i) {
+    int best = i;
+    for (int j = i + 1; j < list.count; ++j)
+      if (keys[j] > keys[best]) best = j;
+    if (best == i) return;
+    const Move m = list[i];
+    list[i] = list[best];
+    list[best] = m;
+    const int64_t k = keys[i];
+    keys[i] = keys[best];
+    keys[best] = k;
+  }
+};
+
+bool move_to_front(MoveList& list, const Move& m);
+
+// The history and mate-history entries of a list's moves (one per entry) and
+// the two maxima, as they stood at one moment: a node that orders its moves
+// after searching the table move scores them with these.
+struct HistorySnapshot {
+  uint64_t history[256];
+  uint64_t mate_history[256];
+  uint64_t history_max;
+  uint64_t mate_history_max;
+};
 // Charges an engine move that took elapsed milliseconds to the clock fields.
 void update_clock(TimeControl& tc, uint64_t elapsed);
 
@@ -91,6 +131,9 @@ struct Search {
   uint64_t history_max;
   uint64_t mate_history[64][64];
   uint64_t mate_history_max;
+  // The two maxima prepared for division, renewed when a maximum changes.
+  InvariantDivisor history_divisor;
+  InvariantDivisor mate_history_divisor;
   Move killers[MAX_PLY];
   Move killers2[MAX_PLY];
   Move mate_killers[MAX_PLY];
@@ -118,6 +161,8 @@ struct Search {
   uint64_t tt_index(HashKey key) const {
     return tt_size == 0x400000 ? (key & 0x3fffff) : key % tt_size;
   }
+  // A hint only: starts loading the slot of a position searched soon.
+  void prefetch_slot(HashKey key) const { __builtin_prefetch(&tt[tt_index(key)]); }
   // Throws 1 once the deadline has passed.
   void check_deadline();
 
@@ -126,6 +171,14 @@ struct Search {
   void order_moves(const Board& b, int ply, MoveList& list);
   // order_moves with the table move given, so that nothing is counted.
   void order_moves_with(const Board& b, int ply, MoveList& list, const Move& hash_move);
+  // The table move of b for ordering (NULL_MOVE when none), counted as a hit
+  // or a miss.
+  Move probe_hash_move(const Board& b);
+  // The ordering scores of the list's moves, one per entry, in list order.
+  // With a snapshot, the history terms come from it instead of the tables.
+  void score_moves(const Board& b, int ply, const MoveList& list, const Move& hash_move,
+                   int32_t* scores, const HistorySnapshot* snapshot = nullptr);
+  void take_history_snapshot(const MoveList& list, HistorySnapshot& snapshot) const;
 
   // Top of the search.
   Move find_move(const Board& b, int32_t depth);

@@ -2,6 +2,7 @@
 // promotions, killers, castling, the history tables and the stable sort.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,132 @@ TEST_F(OrderingTest, HistoryTablesRankQuietMoves) {
   for (const std::string& t : texts(b, generated_order))
     if (t != "e1f1" && t != "e1d1" && t != "e1e2") expected.push_back(t);
   EXPECT_EQ(texts(b, list), expected);
+}
+
+// The quotients of the history terms are taken by multiplying; they must be
+// exactly the quotients of a divide instruction for every numerator.
+TEST(InvariantDivisor, QuotientsAreExact) {
+  const uint64_t top = ~uint64_t(0), half = uint64_t(1) << 63;
+  const uint64_t divisors[] = {1, 2, 3, 5, 7, 10, 100, 641, 1000003, uint64_t(1) << 32,
+                               (uint64_t(1) << 32) + 1, half - 1, half, half + 1, top - 1, top};
+  std::mt19937_64 random(20261226);
+  for (uint64_t d : divisors) {
+    InvariantDivisor by;
+    by.set(d);
+    const uint64_t numerators[] = {0, 1, d - 1, d, d + 1, 2 * d, top / d * d, top / d * d - 1,
+                                   half, top - 1, top};
+    for (uint64_t n : numerators) ASSERT_EQ(by.divide(n), n / d) << n << " / " << d;
+    for (int i = 0; i < 2000; ++i) {
+      const uint64_t n = random() >> (i % 64);
+      ASSERT_EQ(by.divide(n), n / d) << n << " / " << d;
+    }
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const uint64_t d = (random() >> (i % 64)) | 1, n = random();
+    InvariantDivisor by;
+    by.set(d);
+    ASSERT_EQ(by.divide(n), n / d) << n << " / " << d;
+  }
+}
+
+// Mate history counts down from 0 and wraps, so its entries, their products
+// with the weight and the maximum can be anywhere in the 64-bit range.
+TEST_F(OrderingTest, HistoryTermsOfAnySizeAreTheQuotientsOfTheRules) {
+  const Board b = from_fen_string(KINGS_ONLY_FEN, false);
+  const uint64_t top = ~uint64_t(0);
+  const struct { uint64_t mate_entry, mate_max, entry, max; } cases[] = {
+      {10, 10, 4, 10},
+      {top - 3, top - 3, 1, 3},
+      {top - (uint64_t(1) << 40), top - 5, uint64_t(1) << 62, (uint64_t(1) << 62) + 1},
+      {(top / 600) + 7, top / 599, top / 100 + 1, top},
+      {5, 1, 3, 1},
+  };
+  MoveList list(b);
+  for (const auto& c : cases) {
+    s.clear();
+    for (int i = 0; i < list.count; ++i) {
+      s.mate_history[list[i].from][list[i].to] = c.mate_entry >> i;
+      s.history[list[i].from][list[i].to] = c.entry >> i;
+    }
+    s.mate_history_max = c.mate_max;
+    s.history_max = c.max;
+    int32_t scores[256];
+    s.score_moves(b, 0, list, NULL_MOVE, scores);
+    for (int i = 0; i < list.count; ++i) {
+      const uint64_t terms = (c.mate_entry >> i) * 600 / c.mate_max + (c.entry >> i) * 100 / c.max;
+      EXPECT_EQ(scores[i], int32_t(uint32_t(terms))) << b.to_coordinate(list[i]);
+    }
+  }
+}
+
+// Picking the best remaining move each time must give the stable sort's order.
+TEST(PickOrder, GivesTheOrderOfTheStableSort) {
+  const Board b = from_fen_string(KIWIPETE_FEN, false);
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    MoveList sorted(b), picked(b);
+    int32_t scores[256], keys_from[256];
+    const int spread = 1 + round % 9;  // few distinct scores: many ties
+    for (int i = 0; i < sorted.count; ++i)
+      scores[i] = keys_from[i] = int32_t(random() % spread) * (round % 2 ? 1 : -70000);
+    sort_by_score(sorted, scores);
+    PickOrder order;
+    order.set(keys_from, 0, picked.count);
+    for (int i = 0; i < picked.count; ++i) {
+      order.pick(picked, i);
+      ASSERT_EQ(b.to_coordinate(picked[i]), b.to_coordinate(sorted[i])) << "round " << round;
+    }
+  }
+}
+
+// A node that searches its table move before ordering the rest scores them
+// with the history values from before that search.
+TEST_F(OrderingTest, SnapshotScoresAsTheTablesStoodWhenTaken) {
+  const Board b = from_fen_string(MIXED, false);
+  MoveList list(b);
+  for (int i = 0; i < list.count; ++i) {
+    s.history[list[i].from][list[i].to] = 3 * i + 1;
+    s.mate_history[list[i].from][list[i].to] = ~uint64_t(0) - 5 * i;
+  }
+  s.history_max = 3 * list.count;
+  s.mate_history_max = ~uint64_t(0) - 1;
+  int32_t before[256], later[256], live[256];
+  s.score_moves(b, 0, list, NULL_MOVE, before);
+  HistorySnapshot snapshot;
+  s.take_history_snapshot(list, snapshot);
+  for (int i = 0; i < list.count; ++i) {
+    s.history[list[i].from][list[i].to] = 1000 - i;
+    s.mate_history[list[i].from][list[i].to] = 7 * i;
+  }
+  s.history_max = 1000;
+  s.mate_history_max = 7 * list.count;
+  s.score_moves(b, 0, list, NULL_MOVE, later, &snapshot);
+  s.score_moves(b, 0, list, NULL_MOVE, live);
+  int differ = 0;
+  for (int i = 0; i < list.count; ++i) {
+    EXPECT_EQ(later[i], before[i]) << b.to_coordinate(list[i]);
+    differ += live[i] != before[i];
+  }
+  EXPECT_GT(differ, 10);
+}
+
+TEST(MoveToFront, KeepsTheOthersInOrder) {
+  const Board b = start_position();
+  const MoveList generated(b);
+  for (int at : {0, 1, 7, generated.count - 1}) {
+    MoveList list = generated;
+    ASSERT_TRUE(move_to_front(list, generated[at]));
+    EXPECT_EQ(b.to_coordinate(list[0]), b.to_coordinate(generated[at]));
+    int k = 1;
+    for (int i = 0; i < generated.count; ++i)
+      if (i != at) {
+        EXPECT_EQ(b.to_coordinate(list[k++]), b.to_coordinate(generated[i]));
+      }
+  }
+  MoveList list = generated;
+  EXPECT_FALSE(move_to_front(list, NULL_MOVE));
+  for (int i = 0; i < generated.count; ++i)
+    EXPECT_EQ(b.to_coordinate(list[i]), b.to_coordinate(generated[i]));
 }
 
 }  // namespace
