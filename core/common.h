@@ -50,11 +50,32 @@ inline int file_of(Square s) { return s & 7; }
 inline Square make_square(int rank, int file) { return rank * 8 + file; }
 inline bool test_bit(Bitboard b, Square s) { return (b >> s) & 1; }
 inline void clear_bit(Bitboard& b, Square s) { b &= ~(Bitboard(1) << s); }
+// Neither helper may become a library call: i386 has no 64-bit bit scan, and
+// the baseline of both targets has no population-count instruction.
+#if UINTPTR_MAX > 0xFFFFFFFFu
 inline int first_bit(Bitboard b) { return b ? __builtin_ctzll(b) : -1; }
+inline int pop_count(Bitboard b) {
+  b -= (b >> 1) & 0x5555555555555555ULL;
+  b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+  b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return int((b * 0x0101010101010101ULL) >> 56);
+}
+#else
+inline int first_bit(Bitboard b) {
+  const uint32_t low = uint32_t(b), high = uint32_t(b >> 32);
+  return low ? __builtin_ctz(low) : high ? 32 + __builtin_ctz(high) : -1;
+}
+inline int pop_count_32(uint32_t w) {
+  w -= (w >> 1) & 0x55555555u;
+  w = (w & 0x33333333u) + ((w >> 2) & 0x33333333u);
+  w = (w + (w >> 4)) & 0x0F0F0F0Fu;
+  return int((w * 0x01010101u) >> 24);
+}
+inline int pop_count(Bitboard b) { return pop_count_32(uint32_t(b)) + pop_count_32(uint32_t(b >> 32)); }
+#endif
 inline uint8_t byte_of(Bitboard b, int n) { return uint8_t(b >> (8 * n)); }
 inline Bitboard rank_mask(int rank) { return Bitboard(0xFF) << (8 * rank); }
 inline Bitboard file_mask(int file) { return Bitboard(0x0101010101010101ULL) << file; }
-inline int pop_count(Bitboard b) { return __builtin_popcountll(b); }
 
 const Bitboard NOT_A_FILE = 0xFEFEFEFEFEFEFEFEULL;
 const Bitboard NOT_H_FILE = 0x7F7F7F7F7F7F7F7FULL;

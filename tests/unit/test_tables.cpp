@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "core/board.h"
 #include "tests/unit/test_helpers.h"
@@ -32,8 +33,22 @@ const int BISHOP_DIRS[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 TEST(BitHelpers, FirstBit) {
   const struct { Bitboard b; int expected; } cases[] = {
-      {0, -1}, {1, 0}, {Bitboard(1) << 63, 63}, {bits({E4, H8}), E4}, {~Bitboard(0), 0}};
+      {0, -1}, {1, 0}, {Bitboard(1) << 63, 63}, {bits({E4, H8}), E4}, {~Bitboard(0), 0},
+      {Bitboard(1) << 31, 31}, {Bitboard(1) << 32, 32}, {bits({A5, H8}), A5},
+      {0xFFFFFFFF00000000ULL, 32}, {0x8000000080000000ULL, 31}};
   for (const auto& c : cases) EXPECT_EQ(first_bit(c.b), c.expected) << std::hex << c.b;
+}
+
+TEST(BitHelpers, PopCountAgreesWithCountingBitByBit) {
+  std::vector<Bitboard> values = {0, 1, ~Bitboard(0), Bitboard(1) << 63, 0xFFFFFFFFULL,
+                                  0xFFFFFFFF00000000ULL, 0x8000000000000001ULL};
+  std::mt19937_64 random(64);
+  for (int i = 0; i < 1000; ++i) values.push_back(random() & random());
+  for (Bitboard b : values) {
+    int expected = 0;
+    for (int sq = 0; sq < 64; ++sq) expected += test_bit(b, sq);
+    EXPECT_EQ(pop_count(b), expected) << std::hex << b;
+  }
 }
 
 TEST(BitHelpers, ByteOfIsOneRank) {
