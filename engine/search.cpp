@@ -55,10 +55,12 @@ int16_t Search::search(const Board& b, int depth, int ply, MoveList& pv, int16_t
     ++tt_misses;
   }
 
-  ++rt[b.hash];
+  // The map's entries stay where they are while others come and go, and the
+  // lines below this node leave its count at 1 or more.
+  int32_t& occurrences = rt[b.hash];
+  ++occurrences;
   const int16_t score = search_moves(b, depth, ply, pv, alpha, beta, null_ok);
-  RepetitionTable::iterator it = rt.find(b.hash);
-  if (--it->second == 0) rt.erase(it);
+  if (--occurrences == 0) rt.erase(b.hash);
 
   // A node without a best move only fills an empty slot.
   if (pv.count > 0 || slot.key == 0) {
