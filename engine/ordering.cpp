@@ -34,7 +34,6 @@ struct ExchangeBoard {
 
   Color to_move() const { return side; }
   Bitboard pieces(Color c, Kind k) const { return by_color[c] & by_kind[k]; }
-  Kind kind_at(Square s) const { return kind_on(by_kind, occupied, s); }
   Bitboard rook_reach(Square s) const {
     return rank_attacks[rank_index(s, occupied)] | file_attacks[file_index(s, occupied_90)];
   }
@@ -50,21 +49,28 @@ struct ExchangeBoard {
     occupied_90 ^= masks_90[sq];
     occupied_135 ^= masks_135[sq];
   }
-  // Board::see's step: the mover leaves from, the piece on to (if any) goes,
-  // the mover (a pawn stays a pawn) stands on to, and the other side moves.
+  // The exchange's step: the mover leaves from for to, and the other side
+  // moves.  The sets are not updated on to itself: no attack set of to holds
+  // to, so whatever stands there is never a candidate, and the piece there
+  // is the last mover (a pawn stays a pawn), which the caller keeps.  Only an
+  // en-passant capture, onto an empty square, changes its occupancy.
   void capture(const Move& m) {
-    const Color other = opposite(side);
     toggle(m.kind(), side, m.from);
-    if (test_bit(occupied, m.to)) toggle(m.capture(), other, m.to);
-    toggle(m.kind(), side, m.to);
-    side = other;
+    if (!test_bit(occupied, m.to)) {
+      occupied ^= masks_0[m.to];
+      occupied_45 ^= masks_45[m.to];
+      occupied_90 ^= masks_90[m.to];
+      occupied_135 ^= masks_135[m.to];
+    }
+    side = opposite(side);
   }
 };
 
+// The least valuable capturer onto to of x's side to move; victim is the kind
+// standing on to.
 template <typename Position>
-Move lowest_capturer(const Position& x, Square to) {
+Move lowest_capturer(const Position& x, Square to, Kind victim) {
   const Color t = x.to_move();
-  const Kind victim = x.kind_at(to);
   const Bitboard pawns = x.pieces(t, PAWN);
   // The two pawn squares, right-hand first; those off the board are skipped.
   const int step_right = t == WHITE ? -7 : 7;
@@ -94,7 +100,9 @@ Move lowest_capturer(const Position& x, Square to) {
 
 }  // namespace
 
-Move least_valuable_capturer(const Board& x, Square to) { return lowest_capturer(x, to); }
+Move least_valuable_capturer(const Board& x, Square to) {
+  return lowest_capturer(x, to, x.kind_at(to));
+}
 
 // Each step plays the next capture; the capturer leaves its square, so a
 // slider behind it is found on a later step (batteries).  A capturing pawn
@@ -111,7 +119,7 @@ int16_t Search::see(const Board& b, const Move& m) {
   do {
     gains[steps++] = piece_values[next.capture()];
     x.capture(next);
-    next = lowest_capturer(x, m.to);
+    next = lowest_capturer(x, m.to, next.kind());
   } while (next != NULL_MOVE && steps < 66);
   int v = gains[--steps];
   while (steps > 0) {
