@@ -110,13 +110,8 @@ struct alignas(8) Board {
   HashKey compute_hash() const;
 
   // Slider reach from a square past the current blockers (first blocker included).
-  Bitboard rook_reach(Square s) const {
-    return rank_attacks[rank_index(s, occupied)] | file_attacks[file_index(s, occupied_90)];
-  }
-  Bitboard bishop_reach(Square s) const {
-    return diag_45_attacks[diag_45_index(s, occupied_45)] |
-           diag_135_attacks[diag_135_index(s, occupied_135)];
-  }
+  Bitboard rook_reach(Square s) const { return straight_reach(s, occupied, occupied_90); }
+  Bitboard bishop_reach(Square s) const { return diagonal_reach(s, occupied_45, occupied_135); }
 
   // Making and taking back moves.
   bool apply(const Move& m);

@@ -155,6 +155,16 @@ inline int diag_135_index(Square s, Bitboard occupied_135) {
   return s * 256 + int((occupied_135 >> shift_135[s]) & 0xFF);
 }
 
+// Slider reach from a square past the blockers of the given occupancies (the
+// first blocker in each direction included).
+inline Bitboard straight_reach(Square s, Bitboard occupied, Bitboard occupied_90) {
+  return rank_attacks[rank_index(s, occupied)] | file_attacks[file_index(s, occupied_90)];
+}
+inline Bitboard diagonal_reach(Square s, Bitboard occupied_45, Bitboard occupied_135) {
+  return diag_45_attacks[diag_45_index(s, occupied_45)] |
+         diag_135_attacks[diag_135_index(s, occupied_135)];
+}
+
 // ---- Zobrist keys ---------------------------------------------------------
 
 extern HashKey zobrist_side;

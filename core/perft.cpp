@@ -45,11 +45,8 @@ struct LeafCounter {
     const Bitboard occ_90 = (b.occupied_90 & ~masks_90[m.from]) | masks_90[m.to];
     const Bitboard occ_45 = (b.occupied_45 & ~masks_45[m.from]) | masks_45[m.to];
     const Bitboard occ_135 = (b.occupied_135 & ~masks_135[m.from]) | masks_135[m.to];
-    const Bitboard straight = rank_attacks[rank_index(k, occ)] | file_attacks[file_index(k, occ_90)];
-    if (straight & them & (b.by_kind[ROOK] | b.by_kind[QUEEN])) return true;
-    const Bitboard diagonal =
-        diag_45_attacks[diag_45_index(k, occ_45)] | diag_135_attacks[diag_135_index(k, occ_135)];
-    if (diagonal & them & (b.by_kind[BISHOP] | b.by_kind[QUEEN])) return true;
+    if (straight_reach(k, occ, occ_90) & them & (b.by_kind[ROOK] | b.by_kind[QUEEN])) return true;
+    if (diagonal_reach(k, occ_45, occ_135) & them & (b.by_kind[BISHOP] | b.by_kind[QUEEN])) return true;
     if (sliders_only) return false;
     if (knight_attacks[k] & them & b.by_kind[KNIGHT]) return true;
     if (king_attacks[k] & them & b.by_kind[KING]) return true;

@@ -34,16 +34,9 @@ struct ExchangeBoard {
 
   Color to_move() const { return side; }
   Bitboard pieces(Color c, Kind k) const { return by_color[c] & by_kind[k]; }
-  Bitboard rook_reach(Square s) const {
-    return rank_attacks[rank_index(s, occupied)] | file_attacks[file_index(s, occupied_90)];
-  }
-  Bitboard bishop_reach(Square s) const {
-    return diag_45_attacks[diag_45_index(s, occupied_45)] |
-           diag_135_attacks[diag_135_index(s, occupied_135)];
-  }
-  void toggle(Kind k, Color c, Square sq) {
-    by_color[c] ^= masks_0[sq];
-    by_kind[k] ^= masks_0[sq];
+  Bitboard rook_reach(Square s) const { return straight_reach(s, occupied, occupied_90); }
+  Bitboard bishop_reach(Square s) const { return diagonal_reach(s, occupied_45, occupied_135); }
+  void toggle_occupancy(Square sq) {
     occupied ^= masks_0[sq];
     occupied_45 ^= masks_45[sq];
     occupied_90 ^= masks_90[sq];
@@ -55,13 +48,10 @@ struct ExchangeBoard {
   // is the last mover (a pawn stays a pawn), which the caller keeps.  Only an
   // en-passant capture, onto an empty square, changes its occupancy.
   void capture(const Move& m) {
-    toggle(m.kind(), side, m.from);
-    if (!test_bit(occupied, m.to)) {
-      occupied ^= masks_0[m.to];
-      occupied_45 ^= masks_45[m.to];
-      occupied_90 ^= masks_90[m.to];
-      occupied_135 ^= masks_135[m.to];
-    }
+    by_color[side] ^= masks_0[m.from];
+    by_kind[m.kind()] ^= masks_0[m.from];
+    toggle_occupancy(m.from);
+    if (!test_bit(occupied, m.to)) toggle_occupancy(m.to);
     side = opposite(side);
   }
 };
