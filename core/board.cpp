@@ -82,9 +82,30 @@ const uint8_t CASTLED_MARK[2][2] = {{CASTLED_WHITE_OO, CASTLED_WHITE_OOO},
 // The keys of the rights whose flags are set in changed.
 HashKey castle_keys(uint8_t changed) {
   HashKey key = 0;
+  if (!changed) return key;
   for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
     if (changed & CASTLE_RIGHT_FLAG[n]) key ^= zobrist_castle[n];
   return key;
+}
+
+// The en-passant square a move leaves: the square a pawn's double step
+// passes over, else 0.
+Square ep_square_after(const Move& m, Color side) {
+  if (m.kind() != PAWN) return 0;
+  if (side == WHITE && rank_of(m.from) == 1 && rank_of(m.to) == 3) return m.from + 8;
+  if (side == BLACK && rank_of(m.from) == 6 && rank_of(m.to) == 4) return m.from - 8;
+  return 0;
+}
+
+// The castling-right flags a move ends: both of its side's for a king move,
+// and a corner's for a rook that leaves it or is taken on it.
+uint8_t rights_ended(const Move& m, Color side) {
+  uint8_t ended = 0;
+  if (m.kind() == KING) ended = side == WHITE ? WHITE_OOO | WHITE_OO : BLACK_OOO | BLACK_OO;
+  if (m.kind() == ROOK || m.capture() == ROOK)
+    for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
+      if (m.from == RIGHT_CORNER[n] || m.to == RIGHT_CORNER[n]) ended |= CASTLE_RIGHT_FLAG[n];
+  return ended;
 }
 
 }  // namespace
@@ -214,29 +235,17 @@ bool Board::apply(const Move& m) {
   Color side = to_move(), other = opposite(side);
   Kind kind = m.kind(), capture = m.capture(), promote = m.promote();
   if (side == BLACK) ++full_move_number;
-  if (kind != PAWN) {
-    half_move_clock = capture != NULL_KIND ? 0 : uint16_t(half_move_clock + 1);
-    set_ep_square(0);
-    if (kind == KING) {
-      set_castle_right(side == WHITE ? WHITE_OOO_RIGHT : BLACK_OOO_RIGHT, false);
-      set_castle_right(side == WHITE ? WHITE_OO_RIGHT : BLACK_OO_RIGHT, false);
-      if (m.is_castle_kingside() || m.is_castle_queenside()) return castle(m, side, other);
-    }
-  } else {
-    half_move_clock = 0;
-    if (m.is_en_passant()) {
-      Square taken = side == WHITE ? ep_square - 8 : ep_square + 8;
-      if (taken >= 0 && taken < 64) remove_piece(PAWN, other, taken);
-    }
-    Square ep = 0;
-    if (side == WHITE && rank_of(m.from) == 1 && rank_of(m.to) == 3) ep = m.from + 8;
-    if (side == BLACK && rank_of(m.from) == 6 && rank_of(m.to) == 4) ep = m.from - 8;
-    set_ep_square(ep);
+  half_move_clock = kind == PAWN || capture != NULL_KIND ? 0 : uint16_t(half_move_clock + 1);
+  if (kind == PAWN && m.is_en_passant()) {
+    Square taken = side == WHITE ? ep_square - 8 : ep_square + 8;
+    if (taken >= 0 && taken < 64) remove_piece(PAWN, other, taken);
   }
-  if (kind == ROOK || capture == ROOK) {
+  set_ep_square(ep_square_after(m, side));
+  if (const uint8_t ended = rights_ended(m, side))
     for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
-      if (m.from == RIGHT_CORNER[n] || m.to == RIGHT_CORNER[n]) set_castle_right(n, false);
-  }
+      if (ended & CASTLE_RIGHT_FLAG[n]) set_castle_right(n, false);
+  if (kind == KING && (m.is_castle_kingside() || m.is_castle_queenside()))
+    return castle(m, side, other);
   set_to_move(other);
   remove_piece(kind, side, m.from);
   if (capture != NULL_KIND) remove_piece(capture, other, m.to);
@@ -248,36 +257,25 @@ bool Board::apply(const Move& m) {
 HashKey Board::key_after(const Move& m) const {
   const Color side = to_move(), other = opposite(side);
   const Kind kind = m.kind(), capture = m.capture(), promote = m.promote();
-  HashKey key = hash ^ zobrist_side;
-  uint8_t rights = flags;
-  Square ep = 0;
-  if (kind == KING) {
-    rights &= side == WHITE ? ~(WHITE_OOO | WHITE_OO) : ~(BLACK_OOO | BLACK_OO);
-    if (m.is_castle_kingside() || m.is_castle_queenside()) {
-      const int queenside = m.is_castle_queenside() ? 1 : 0;
-      const Square rook_from = ROOK_FROM[side][queenside];
-      key ^= zobrist_key(side, KING, m.from) ^ zobrist_key(side, KING, m.to) ^
-             zobrist_key(side, ROOK, ROOK_TO[side][queenside]);
-      if (test_bit(occupied & ~masks_0[m.from], rook_from)) key ^= zobrist_key(side, ROOK, rook_from);
-      return key ^ zobrist_ep[ep_square] ^ zobrist_ep[0] ^ castle_keys(flags ^ rights);
-    }
+  HashKey key = hash ^ zobrist_side ^ zobrist_ep[ep_square] ^
+                zobrist_ep[ep_square_after(m, side)] ^ castle_keys(flags & rights_ended(m, side));
+  if (kind == KING && (m.is_castle_kingside() || m.is_castle_queenside())) {
+    const int queenside = m.is_castle_queenside() ? 1 : 0;
+    const Square rook_from = ROOK_FROM[side][queenside];
+    key ^= zobrist_key(side, KING, m.from) ^ zobrist_key(side, KING, m.to) ^
+           zobrist_key(side, ROOK, ROOK_TO[side][queenside]);
+    if (test_bit(occupied & ~masks_0[m.from], rook_from)) key ^= zobrist_key(side, ROOK, rook_from);
+    return key;
   }
-  if (kind == PAWN) {
-    if (m.is_en_passant()) {
-      const Square taken = side == WHITE ? ep_square - 8 : ep_square + 8;
-      if (taken >= 0 && taken < 64 && test_bit(occupied, taken)) key ^= zobrist_key(other, PAWN, taken);
-    }
-    if (side == WHITE && rank_of(m.from) == 1 && rank_of(m.to) == 3) ep = m.from + 8;
-    if (side == BLACK && rank_of(m.from) == 6 && rank_of(m.to) == 4) ep = m.from - 8;
+  if (kind == PAWN && m.is_en_passant()) {
+    const Square taken = side == WHITE ? ep_square - 8 : ep_square + 8;
+    if (taken >= 0 && taken < 64 && test_bit(occupied, taken)) key ^= zobrist_key(other, PAWN, taken);
   }
-  if (kind == ROOK || capture == ROOK)
-    for (int n = 0; n < CASTLE_RIGHT_COUNT; ++n)
-      if (m.from == RIGHT_CORNER[n] || m.to == RIGHT_CORNER[n]) rights &= ~CASTLE_RIGHT_FLAG[n];
   key ^= zobrist_key(side, kind, m.from) ^
          zobrist_key(side, promote != NULL_KIND ? promote : kind, m.to);
   if (capture != NULL_KIND && test_bit(occupied & ~masks_0[m.from], m.to))
     key ^= zobrist_key(other, capture, m.to);
-  return key ^ zobrist_ep[ep_square] ^ zobrist_ep[ep] ^ castle_keys(flags ^ rights);
+  return key;
 }
 
 // The castle is refused when the king's start, passage or target square is
