@@ -8,6 +8,7 @@
 #include "engine/eval.h"
 #include "engine/search.h"
 #include "engine/search_params.h"
+#include "engine/table_memory.h"
 #include "frontend/session.h"
 
 namespace {
@@ -64,6 +65,12 @@ int16_t Search::run(const Board& b, int32_t depth, MoveList& pv) {
   tt_untouched = 0;
   stopped = 0;
   deadline = compute_deadline(time_control, now_ms());
+  // Taken after the deadline is set, so that this move pays for it.
+  if (!tables_faulted_in) {
+    fault_in_table(tt, tt_size * sizeof(TTEntry));
+    fault_in_table(pawn_table.entries, pawn_table.size * sizeof(PawnEntry));
+    tables_faulted_in = 1;
+  }
   if (time_control.fixed_depth > 0 && time_control.fixed_depth < depth)
     depth = time_control.fixed_depth;
   return iterative_deepening(b, depth, pv);

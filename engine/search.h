@@ -146,6 +146,9 @@ struct Search {
   // touched): the first clear then has nothing to do, which spares start-up
   // the page faults of writing 128 MB.  The first clear and any search end it.
   uint8_t tt_untouched;
+  // 0 until the first search has had the kernel provide the pages of the
+  // transposition and pawn tables.
+  uint8_t tables_faulted_in;
 
   Search();
   ~Search();

@@ -41,6 +41,7 @@ Search::Search() : tt_size(0x400000), tt(nullptr) {
   root_hash = 0;
   root_move = NULL_MOVE;
   tt_untouched = 1;
+  tables_faulted_in = 0;
 }
 
 Search::~Search() { free_table(tt, tt_size * sizeof(TTEntry)); }
