@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/common.h"
 
@@ -45,9 +46,21 @@ struct Move {
 
 static_assert(sizeof(Move) == 12, "a Move is its packed word, a flag byte and a score");
 
-// Moves are the same move when they share squares and promotion kind.
+// The packed word as stored.  Both targets' ABIs lay bit fields out from the
+// lowest bit in declaration order: from in bits 0-5, to in 6-11, colour in
+// 12-13, then the moving, captured and promotion kinds in 14-17, 18-21 and
+// 22-25.
+inline uint32_t packed_word(const Move& m) {
+  uint32_t w;
+  memcpy(&w, &m, sizeof w);
+  return w;
+}
+const uint32_t SAME_MOVE_BITS = 0x3Fu | 0x3Fu << 6 | 0xFu << 22;
+
+// Moves are the same move when they share squares and promotion kind: one
+// masked compare of the words rather than three field extractions.
 inline bool operator==(const Move& a, const Move& b) {
-  return a.from == b.from && a.to == b.to && a.promote_bits == b.promote_bits;
+  return ((packed_word(a) ^ packed_word(b)) & SAME_MOVE_BITS) == 0;
 }
 inline bool operator!=(const Move& a, const Move& b) { return !(a == b); }
 

@@ -81,6 +81,25 @@ TEST(MovePacking, Equality) {
   EXPECT_FALSE(NULL_MOVE == Move(A1, A2, WHITE, ROOK, NULL_KIND, NULL_KIND, false));
 }
 
+// The masked word compare against the fields it stands for: moves that differ
+// in one field at a time, every field value at both ends of its range.
+TEST(MovePacking, EqualityAgreesWithTheFields) {
+  const Kind kinds[] = {NULL_KIND, PAWN, ROOK, KNIGHT, BISHOP, QUEEN, KING};
+  std::vector<Move> moves;
+  for (Square from : {A1, H1, E4, A8, H8})
+    for (Square to : {A1, B1, D5, H8})
+      for (Color c : {WHITE, BLACK, NULL_COLOR})
+        for (Kind prom : kinds) {
+          moves.push_back(Move(from, to, c, KING, NULL_KIND, prom, false));
+          moves.push_back(Move(from, to, c, PAWN, QUEEN, prom, true));
+        }
+  for (const Move& a : moves)
+    for (const Move& b : moves) {
+      const bool same = a.from == b.from && a.to == b.to && a.promote() == b.promote();
+      ASSERT_EQ(a == b, same) << word_of(a) << " " << word_of(b);
+    }
+}
+
 TEST(MovePacking, CastleTests) {
   const struct { Move m; bool kingside, queenside; } cases[] = {
       {Move(E1, G1, WHITE, KING, NULL_KIND, NULL_KIND, false), true, false},
