@@ -16,6 +16,9 @@ inline uint64_t mul_high(uint64_t a, uint64_t b) {
   return uint64_t((unsigned __int128)a * b >> 64);
 #else
   const uint64_t a_lo = uint32_t(a), a_hi = a >> 32, b_lo = uint32_t(b), b_hi = b >> 32;
+  // A factor within 32 bits (nearly every history product): two partial
+  // products, and their sum stays below 2^64.
+  if (b_hi == 0) return (a_hi * b_lo + (a_lo * b_lo >> 32)) >> 32;
   const uint64_t lo_lo = a_lo * b_lo, lo_hi = a_lo * b_hi, hi_lo = a_hi * b_lo;
   const uint64_t middle = (lo_lo >> 32) + uint32_t(lo_hi) + uint32_t(hi_lo);
   return a_hi * b_hi + (lo_hi >> 32) + (hi_lo >> 32) + (middle >> 32);
