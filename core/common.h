@@ -115,6 +115,9 @@ extern uint8_t diag_135_mobility[64 * 256];
 extern Bitboard adjacent_ahead_masks[2][64];
 extern Bitboard ranks_ahead_masks[2][64];
 extern Bitboard adjacent_files_masks[64];
+// The squares a rook, or a bishop, on the square would reach on an empty board.
+extern Bitboard straight_lines[64];
+extern Bitboard diagonal_lines[64];
 
 void init_tables();
 void init_masks_0();
@@ -140,6 +143,7 @@ void init_zobrist_keys();
 void init_adjacent_ahead_masks();
 void init_ranks_ahead_masks();
 void init_adjacent_files_masks();
+void init_line_masks();
 
 // Occupancy indexes of a square's four lines, from the board's occupancies.
 inline int rank_index(Square s, Bitboard occupied) {

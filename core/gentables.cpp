@@ -29,6 +29,8 @@ uint8_t diag_135_mobility[64 * 256];
 Bitboard adjacent_ahead_masks[2][64];
 Bitboard ranks_ahead_masks[2][64];
 Bitboard adjacent_files_masks[64];
+Bitboard straight_lines[64];
+Bitboard diagonal_lines[64];
 
 HashKey zobrist_side;
 HashKey zobrist_pieces[768];
@@ -235,6 +237,14 @@ void init_adjacent_files_masks() {
   }
 }
 
+// The reach with no blocker: occupancy 0 of each line.
+void init_line_masks() {
+  for (Square sq = 0; sq < 64; ++sq) {
+    straight_lines[sq] = rank_attacks[sq * 256] | file_attacks[sq * 256];
+    diagonal_lines[sq] = diag_45_attacks[sq * 256] | diag_135_attacks[sq * 256];
+  }
+}
+
 void init_tables() {
   init_masks_0();
   init_masks_45();
@@ -259,4 +269,5 @@ void init_tables() {
   init_adjacent_ahead_masks();
   init_ranks_ahead_masks();
   init_adjacent_files_masks();
+  init_line_masks();
 }

@@ -353,6 +353,9 @@ TEST(InCheck, Cases) {
       {"7k/7b/8/8/4K3/8/8/8 w - - 0 1", WHITE, true},     // bishop h7
       {"7k/8/8/8/4K3/8/8/1q6 w - - 0 1", WHITE, true},    // queen b1
       {"7k/8/8/8/4K3/8/8/4q3 w - - 0 1", WHITE, true},    // queen e1
+      {"7k/8/8/8/4K3/8/1r6/8 w - - 0 1", WHITE, false},   // rook off the king's lines
+      {"7k/8/8/8/4K3/8/8/2b3q1 w - - 0 1", WHITE, false}, // bishop and queen likewise
+      {"7k/8/8/8/4K3/8/8/2b1q3 w - - 0 1", WHITE, true},  // the queen on the file
       {"7k/8/5n2/8/4K3/8/8/8 w - - 0 1", WHITE, true},    // knight f6
       {"7k/8/4n3/8/4K3/8/8/8 w - - 0 1", WHITE, false},
       {"8/8/8/4k3/4K3/8/8/8 w - - 0 1", WHITE, true},     // king beside king

@@ -162,6 +162,15 @@ TEST(SliderTables, LookupsMatchRayWalk) {
   }
 }
 
+TEST(SliderTables, LinesAreTheEmptyBoardReach) {
+  for (Square sq = 0; sq < 64; ++sq) {
+    EXPECT_EQ(straight_lines[sq], walk_rays(sq, 0, ROOK_DIRS)) << sq;
+    EXPECT_EQ(diagonal_lines[sq], walk_rays(sq, 0, BISHOP_DIRS)) << sq;
+  }
+  EXPECT_EQ(pop_count(straight_lines[D4]), 14);
+  EXPECT_EQ(diagonal_lines[A1], bits({B2, C3, D4, E5, F6, G7, H8}));
+}
+
 TEST(LeaperTables, KnightAndKing) {
   const struct { Square sq; Bitboard knight, king; } cases[] = {
       {A1, bits({B3, C2}), bits({A2, B1, B2})},
