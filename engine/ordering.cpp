@@ -75,13 +75,16 @@ Move lowest_capturer(const Position& x, Square to, Kind victim) {
 
   Bitboard set = knight_attacks[to] & x.pieces(t, KNIGHT);
   if (set) return Move(first_bit(set), to, t, KNIGHT, victim, NULL_KIND, false);
-  const Bitboard diagonal = x.bishop_reach(to);
-  set = diagonal & x.pieces(t, BISHOP);
+  // The look-ups past the blockers only when a slider stands on one of to's lines.
+  const Bitboard bishops = x.pieces(t, BISHOP), rooks = x.pieces(t, ROOK);
+  const Bitboard queens = x.pieces(t, QUEEN);
+  const Bitboard diagonal = (bishops | queens) & diagonal_lines[to] ? x.bishop_reach(to) : 0;
+  set = diagonal & bishops;
   if (set) return Move(first_bit(set), to, t, BISHOP, victim, NULL_KIND, false);
-  const Bitboard straight = x.rook_reach(to);
-  set = straight & x.pieces(t, ROOK);
+  const Bitboard straight = (rooks | queens) & straight_lines[to] ? x.rook_reach(to) : 0;
+  set = straight & rooks;
   if (set) return Move(first_bit(set), to, t, ROOK, victim, NULL_KIND, false);
-  set = (diagonal | straight) & x.pieces(t, QUEEN);
+  set = (diagonal | straight) & queens;
   if (set) return Move(first_bit(set), to, t, QUEEN, victim, NULL_KIND, false);
   set = king_attacks[to] & x.pieces(t, KING);
   if (set) return Move(first_bit(set), to, t, KING, victim, NULL_KIND, false);
