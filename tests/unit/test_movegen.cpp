@@ -1,7 +1,6 @@
 // Moves, move lists, pseudo-legal generation and the check test.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,13 +8,6 @@
 #include "tests/unit/test_helpers.h"
 
 namespace {
-
-
-uint32_t word_of(const Move& m) {
-  uint32_t w;
-  memcpy(&w, &m, sizeof w);
-  return w;
-}
 
 std::vector<std::string> texts(const Board& b, const MoveList& list) {
   std::vector<std::string> out;
@@ -40,7 +32,7 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
 // ---- Moves -------------------------------------------------------------------
 
 TEST(MovePacking, NullMoveWord) {
-  EXPECT_EQ(word_of(NULL_MOVE), 0x03FFF000u);  // bits 12 to 25
+  EXPECT_EQ(packed_word(NULL_MOVE), 0x03FFF000u);  // bits 12 to 25
   EXPECT_FALSE(NULL_MOVE.is_en_passant());
   EXPECT_EQ(NULL_MOVE.score, 0);
   EXPECT_EQ(NULL_MOVE.color(), NULL_COLOR);
@@ -49,9 +41,9 @@ TEST(MovePacking, NullMoveWord) {
 
 TEST(MovePacking, FieldsAndSigns) {
   Move promo(E7, E8, WHITE, PAWN, NULL_KIND, QUEEN, false);
-  EXPECT_EQ(word_of(promo), 52u | (60u << 6) | (0xFu << 18) | (4u << 22));
+  EXPECT_EQ(packed_word(promo), 52u | (60u << 6) | (0xFu << 18) | (4u << 22));
   Move ep(E4, D3, BLACK, PAWN, PAWN, NULL_KIND, true);
-  EXPECT_EQ(word_of(ep), 28u | (19u << 6) | (1u << 12) | (0xFu << 22));
+  EXPECT_EQ(packed_word(ep), 28u | (19u << 6) | (1u << 12) | (0xFu << 22));
   EXPECT_TRUE(ep.is_en_passant());
   EXPECT_EQ(ep.color(), BLACK);
   EXPECT_EQ(ep.capture(), PAWN);
@@ -96,7 +88,7 @@ TEST(MovePacking, EqualityAgreesWithTheFields) {
   for (const Move& a : moves)
     for (const Move& b : moves) {
       const bool same = a.from == b.from && a.to == b.to && a.promote() == b.promote();
-      ASSERT_EQ(a == b, same) << word_of(a) << " " << word_of(b);
+      ASSERT_EQ(a == b, same) << packed_word(a) << " " << packed_word(b);
     }
 }
 
