@@ -168,6 +168,16 @@ inline Bitboard diagonal_reach(Square s, Bitboard occupied_45, Bitboard occupied
   return diag_45_attacks[diag_45_index(s, occupied_45)] |
          diag_135_attacks[diag_135_index(s, occupied_135)];
 }
+// The same reach where it can hold one of sliders, else 0: a slider off the
+// square's lines is never in it, so the look-ups are spared.
+inline Bitboard straight_reach_toward(Square s, Bitboard sliders, Bitboard occupied,
+                                      Bitboard occupied_90) {
+  return sliders & straight_lines[s] ? straight_reach(s, occupied, occupied_90) : 0;
+}
+inline Bitboard diagonal_reach_toward(Square s, Bitboard sliders, Bitboard occupied_45,
+                                      Bitboard occupied_135) {
+  return sliders & diagonal_lines[s] ? diagonal_reach(s, occupied_45, occupied_135) : 0;
+}
 
 // ---- Zobrist keys ---------------------------------------------------------
 

@@ -134,11 +134,10 @@ bool in_check(const Board& b, Color c) {
   if (!kings) return false;
   const Square k = first_bit(kings);
   const Bitboard enemy = b.by_color[opposite(c)];
-  // The look-ups past the blockers only for a slider on one of the king's lines.
   const Bitboard straight = enemy & (b.by_kind[ROOK] | b.by_kind[QUEEN]);
-  if ((straight & straight_lines[k]) && (b.rook_reach(k) & straight)) return true;
+  if (straight_reach_toward(k, straight, b.occupied, b.occupied_90) & straight) return true;
   const Bitboard diagonal = enemy & (b.by_kind[BISHOP] | b.by_kind[QUEEN]);
-  if ((diagonal & diagonal_lines[k]) && (b.bishop_reach(k) & diagonal)) return true;
+  if (diagonal_reach_toward(k, diagonal, b.occupied_45, b.occupied_135) & diagonal) return true;
   if (knight_attacks[k] & enemy & b.by_kind[KNIGHT]) return true;
   if (king_attacks[k] & enemy & b.by_kind[KING]) return true;
   return pawn_attacks(enemy & b.by_kind[PAWN], opposite(c)) & kings & masks_0[k];

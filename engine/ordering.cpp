@@ -34,8 +34,6 @@ struct ExchangeBoard {
 
   Color to_move() const { return side; }
   Bitboard pieces(Color c, Kind k) const { return by_color[c] & by_kind[k]; }
-  Bitboard rook_reach(Square s) const { return straight_reach(s, occupied, occupied_90); }
-  Bitboard bishop_reach(Square s) const { return diagonal_reach(s, occupied_45, occupied_135); }
   void toggle_occupancy(Square sq) {
     occupied ^= masks_0[sq];
     occupied_45 ^= masks_45[sq];
@@ -75,13 +73,13 @@ Move lowest_capturer(const Position& x, Square to, Kind victim) {
 
   Bitboard set = knight_attacks[to] & x.pieces(t, KNIGHT);
   if (set) return Move(first_bit(set), to, t, KNIGHT, victim, NULL_KIND, false);
-  // The look-ups past the blockers only when a slider stands on one of to's lines.
   const Bitboard bishops = x.pieces(t, BISHOP), rooks = x.pieces(t, ROOK);
   const Bitboard queens = x.pieces(t, QUEEN);
-  const Bitboard diagonal = (bishops | queens) & diagonal_lines[to] ? x.bishop_reach(to) : 0;
+  const Bitboard diagonal =
+      diagonal_reach_toward(to, bishops | queens, x.occupied_45, x.occupied_135);
   set = diagonal & bishops;
   if (set) return Move(first_bit(set), to, t, BISHOP, victim, NULL_KIND, false);
-  const Bitboard straight = (rooks | queens) & straight_lines[to] ? x.rook_reach(to) : 0;
+  const Bitboard straight = straight_reach_toward(to, rooks | queens, x.occupied, x.occupied_90);
   set = straight & rooks;
   if (set) return Move(first_bit(set), to, t, ROOK, victim, NULL_KIND, false);
   set = (diagonal | straight) & queens;
