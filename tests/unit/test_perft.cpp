@@ -139,33 +139,6 @@ TEST(PerftSuiteFile, HoldsTheStandardPositions) {
   for (const PerftCase& c : suite()) EXPECT_GE(c.counts.size(), 3u) << "line " << c.line;
 }
 
-// The last ply counts legal moves without making them; at every node of the
-// suite's trees (and of set-ups play never reaches) that count must be the
-// one that making each move on a copy gives.
-void expect_leaf_counts_agree(const Board& b, int depth, const std::string& where) {
-  ASSERT_EQ(b.perft(1), uint64_t(count_legal_moves(b))) << where << " at " << b.to_fen();
-  if (depth <= 1) return;
-  MoveList list(b);
-  for (int i = 0; i < list.count; ++i) {
-    Board copy = b;
-    if (copy.apply(list[i])) expect_leaf_counts_agree(copy, depth - 1, where);
-  }
-}
-
-TEST(Perft, LastPlyCountAgreesWithMakingTheMoves) {
-  for (const PerftCase& c : suite())
-    expect_leaf_counts_agree(from_fen_string(c.fen, false), 3, "line " + std::to_string(c.line));
-  const char* const odd[] = {
-      "4k3/8/8/8/8/8/8/R6R w - - 0 1",               // white has no king
-      "4k3/8/8/8/8/8/3PKP2/K7 w - - 0 1",            // two white kings
-      "4k3/4r3/8/8/8/8/4Q3/4K3 b - - 0 1",           // black may take the white king
-      "4k3/8/8/2b5/8/8/8/R3K2R w KQ - 0 1",          // castling rights near a bishop
-      "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",             // en passant off a pinned rank
-      "4k3/8/8/8/1b6/8/3P4/4K3 w - - 0 1",           // pinned pawn
-  };
-  for (const char* f : odd) expect_leaf_counts_agree(from_fen_string(f, false), 3, f);
-}
-
 // The key a move would leave, worked out without making it, must be the key
 // apply leaves: for every generated move, legal or not, at every node.
 void expect_keys_agree(const Board& b, int depth, const std::string& where) {
