@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/board.h"
+#include "engine/eval.h"
 #include "engine/search.h"
 
 namespace {
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
       extra = atoi(argv[i]);
   }
   init_tables();
+  // As the program's set-up does: the pawn table's pages before any search
+  // (the first clear below writes the transposition table).
+  pawn_table.provide_pages();
 
   std::ostringstream sink;
   std::streambuf* saved = std::cout.rdbuf();

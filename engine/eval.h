@@ -25,6 +25,8 @@ struct PawnTable {
 
   bool probe(HashKey key, int16_t& score);
   void store(HashKey key, int16_t score);
+  // Has every page of the table provided now; the entries stay as they are.
+  void provide_pages();
 };
 
 extern PawnTable pawn_table;

@@ -8,7 +8,6 @@
 #include "engine/eval.h"
 #include "engine/search.h"
 #include "engine/search_params.h"
-#include "engine/table_memory.h"
 #include "frontend/session.h"
 
 namespace {
@@ -62,15 +61,8 @@ int16_t Search::run(const Board& b, int32_t depth, MoveList& pv) {
   for (int j = kept; j < MAX_PLY; ++j) killers[j] = killers2[j] = mate_killers[j] = NULL_MOVE;
 
   reset_statistics();
-  tt_untouched = 0;
   stopped = 0;
   deadline = compute_deadline(time_control, now_ms());
-  // Taken after the deadline is set, so that this move pays for it.
-  if (!tables_faulted_in) {
-    fault_in_table(tt, tt_size * sizeof(TTEntry));
-    fault_in_table(pawn_table.entries, pawn_table.size * sizeof(PawnEntry));
-    tables_faulted_in = 1;
-  }
   if (time_control.fixed_depth > 0 && time_control.fixed_depth < depth)
     depth = time_control.fixed_depth;
   return iterative_deepening(b, depth, pv);

@@ -75,6 +75,8 @@ PawnTable::PawnTable()
 // Nothing clears the table during the run; the global one goes only at exit.
 PawnTable::~PawnTable() { free_table(entries, PAWN_TABLE_SIZE * sizeof(PawnEntry)); }
 
+void PawnTable::provide_pages() { fault_in_table(entries, size * sizeof(PawnEntry)); }
+
 namespace {
 inline uint64_t slot_of(HashKey key, uint64_t size) {
   return size == PAWN_TABLE_SIZE ? key & (PAWN_TABLE_SIZE - 1) : key % size;

@@ -142,13 +142,6 @@ struct Search {
   // tells the root from its null-move child, which has the same ply.
   HashKey root_hash;
   Move root_move;
-  // 1 while the table is still as allocated (all zero, its pages not yet
-  // touched): the first clear then has nothing to do, which spares start-up
-  // the page faults of writing 128 MB.  The first clear and any search end it.
-  uint8_t tt_untouched;
-  // 0 until the first search has had the kernel provide the pages of the
-  // transposition and pawn tables.
-  uint8_t tables_faulted_in;
 
   Search();
   ~Search();

@@ -22,7 +22,7 @@ uint64_t now_ms() {
 }
 
 Search::Search() : tt_size(0x400000), tt(nullptr) {
-  // Zeroed and untouched until used, so the table costs nothing at start-up.
+  // Zeroed; its pages come with the first clear (the session's set-up).
   tt = static_cast<TTEntry*>(allocate_table(tt_size * sizeof(TTEntry)));
   tt_hits = tt_misses = tt_stores = tt_collisions = 0;
   time_control = DEFAULT_TIME_CONTROL;
@@ -40,8 +40,6 @@ Search::Search() : tt_size(0x400000), tt(nullptr) {
   memset(mate_killers, 0, sizeof mate_killers);
   root_hash = 0;
   root_move = NULL_MOVE;
-  tt_untouched = 1;
-  tables_faulted_in = 0;
 }
 
 Search::~Search() { free_table(tt, tt_size * sizeof(TTEntry)); }
@@ -53,8 +51,7 @@ void Search::reset_statistics() {
 }
 
 void Search::clear_tt() {
-  if (!tt_untouched) memset(tt, 0, tt_size * sizeof(TTEntry));
-  tt_untouched = 0;
+  memset(tt, 0, tt_size * sizeof(TTEntry));
   tt_hits = tt_misses = tt_stores = tt_collisions = 0;
 }
 

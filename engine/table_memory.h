@@ -11,9 +11,9 @@
 void* allocate_table(size_t bytes);
 // Gives back a block of allocate_table with the size it was asked for.
 void free_table(void* block, size_t bytes);
-// Has the kernel provide every page of a block now, on a few threads at once,
-// leaving its contents as they are.  A search touches all the pages of its
-// tables within its first moments, one fault at a time; a fresh huge page
-// costs the kernel milliseconds to clear (more on some virtual machines), so
-// the faults are better taken together, before the search starts.
+// Has the kernel provide every page of a block now, leaving its contents as
+// they are.  A search touches all the pages of its tables within its first
+// moments, and a fresh huge page costs the kernel milliseconds to clear (more
+// on some virtual machines): taken at start-up, that cost stays off the
+// engine's clock.
 void fault_in_table(void* block, size_t bytes);

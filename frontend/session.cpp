@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/eval.h"
 #include "engine/search.h"
 #include "frontend/commands.h"
 
@@ -45,8 +46,11 @@ void init_session() {
   game_board = start_position();
   engine_color = BLACK;
   engine_running = false;
+  // Clearing writes the whole transposition table, and the pawn table's pages
+  // are provided too, so the first search pays no page faults on its clock.
   global_search.clear();
   global_search.verbose = 1;
+  pawn_table.provide_pages();
   // No buffers at all: what a GUI sends is never held back in a stdio buffer
   // (so polling the descriptor tells the truth), and printf and std::cout,
   // which stays synchronised with stdio, reach the output in call order.

@@ -27,7 +27,7 @@ bool all_resident(void* block, size_t bytes) {
 }  // namespace
 
 // Sizes that end inside a small page, inside a huge page, and span several
-// huge pages (so several threads share the work).  Some bytes are written
+// huge pages.  Some bytes are written
 // before, the rest is still as allocated: afterwards every byte reads as it
 // did and every page is present.
 TEST(TableMemory, FaultInKeepsContentsAndProvidesEveryPage) {
