@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The GUI match test needs an XBoard GUI, a virtual display and an opponent.
-bash scripts/setup.sh xboard xvfb fairymax
+# The GUI match test needs an XBoard GUI, a virtual display and an opponent;
+# the one-thread test needs strace.
+bash scripts/setup.sh xboard xvfb fairymax strace
 
 jobs=$(nproc)
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLD_SANITIZE=ON >/dev/null
