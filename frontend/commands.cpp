@@ -126,6 +126,19 @@ int user_move(const TokenList& words) {
   return 1;
 }
 
+// Under a GUI, playother leaves force mode with the engine on the side that
+// is not to move (the protocol's meaning, which the GUI waits on); at the
+// console it swaps the sides, as help says.
+int play_other() {
+  if (xboard_input) {
+    engine_color = opposite(game_board.to_move());
+    engine_running = true;
+  } else {
+    engine_color = opposite(Color(engine_color));
+  }
+  return 1;
+}
+
 int new_game() {
   game_board = start_position();
   global_search.clear();
@@ -183,7 +196,7 @@ int run_command(int code, const TokenList& words) {
       engine_running = true;
       return 1;
     case CMD_FORCE: engine_running = false; return 1;
-    case CMD_PLAYOTHER: engine_color = opposite(Color(engine_color)); return 1;
+    case CMD_PLAYOTHER: return play_other();
     case CMD_NEW: return new_game();
     case CMD_MOVE:
     case CMD_USERMOVE: return user_move(words);

@@ -157,11 +157,58 @@ send black
 expect_silence 1
 send white
 expect_silence 2
-send playother
+send go
 expect_move ""
 send fen
 expect '.' 5
 [[ $reply =~ ^[^\ ]+\ b\ KQkq ]] || fail "white did not move: $reply"
+finish
+
+# Under a GUI, playother leaves force mode with the engine on the side that is
+# not to move: it answers the user's next move.
+start "playother leaves force mode"
+send new
+send "sd 2"
+send "st 20"
+send force
+send "usermove e2e4"
+send playother
+expect_silence 1
+send "usermove e7e5"
+expect_move ""
+send fen
+expect '.' 5
+[[ $reply =~ ^[^\ ]+\ b\ KQkq ]] || fail "white did not move: $reply"
+finish
+
+start "playother with white to move"
+send new
+send "sd 2"
+send "st 20"
+send force
+send playother
+expect_silence 1
+send "usermove e2e4"
+expect_move ""
+send fen
+expect '.' 5
+[[ $reply =~ ^[^\ ]+\ w\ KQkq ]] || fail "black did not move: $reply"
+finish
+
+# At the console playother swaps the sides.  Prompts run into the lines here,
+# so the checks look at line ends.
+start "playother at the console swaps the sides" console
+send new
+send "sd 2"
+send "st 20"
+send black
+sleep 0.5
+send "ping 1"
+expect '(^|> )move |pong 1$' 5 && [[ $reply == *"pong 1" ]] || fail "moved as white: $reply"
+send playother
+expect_move ""
+send fen
+expect ' w KQkq ' 5 || fail "black did not move"
 finish
 
 # Forced or mating moves, so the expected move does not depend on the search.

@@ -137,4 +137,51 @@ TEST_F(MoveCommands, EngineStepOnlyInAGameInProgress) {
   }
 }
 
+// At the console PLAYOTHER swaps the sides and leaves the engine as it was;
+// under a GUI it puts the engine on the side not to move and sets it running.
+TEST_F(MoveCommands, PlayOtherAtTheConsoleAndUnderAGui) {
+  const struct {
+    bool xboard;
+    const char* fen;
+    int32_t color_before;
+    bool running_before;
+    int32_t color_after;
+    bool running_after;
+  } cases[] = {
+      {false, START_FEN, BLACK, false, WHITE, false},
+      {false, START_FEN, WHITE, true, BLACK, true},
+      {false, AFTER_E4_FEN, BLACK, false, WHITE, false},
+      {true, AFTER_E4_FEN, BLACK, false, WHITE, true},  // black to move: engine white
+      {true, AFTER_E4_FEN, WHITE, false, WHITE, true},
+      {true, START_FEN, BLACK, false, BLACK, true},     // white to move: engine black
+      {true, START_FEN, WHITE, true, BLACK, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xboard ? "xboard " : "console ") + c.fen);
+    xboard_input = c.xboard;
+    game_board = from_fen_string(c.fen, false);
+    const Board before = game_board;
+    engine_color = c.color_before;
+    engine_running = c.running_before;
+    EXPECT_EQ(run("playother"), "");
+    EXPECT_EQ(engine_color, c.color_after);
+    EXPECT_EQ(engine_running, c.running_after);
+    EXPECT_TRUE(game_board.same_as(before));
+  }
+  xboard_input = false;
+}
+
+// The GUI sequence: after force, a move and playother, the engine is
+// running and on move once the user's next move is in.
+TEST_F(MoveCommands, PlayOtherUnderAGuiHandsTheEngineTheNextTurn) {
+  xboard_input = true;
+  for (const char* line : {"new", "force", "usermove e2e4", "playother", "usermove e7e5"})
+    run(line);
+  xboard_input = false;
+  EXPECT_TRUE(engine_running);
+  EXPECT_EQ(engine_color, WHITE);
+  EXPECT_EQ(game_board.to_move(), WHITE);
+  EXPECT_EQ(game_status(), GAME_IN_PROGRESS);
+}
+
 }  // namespace
