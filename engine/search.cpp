@@ -97,9 +97,10 @@ int16_t Search::search_moves(const Board& b, int depth, int ply, MoveList& pv, i
   const Color side = b.to_move();
   const bool check = in_check(b, side);
 
-  // Draws: the fifty-move rule, and the third occurrence (this node's own
-  // count, raised by search, included).
-  if (b.half_move_clock == FIFTY_MOVE_PLIES) return 0;
+  // Draws: the fifty-move rule, unless the move that reached it mated, and
+  // the third occurrence (this node's own count, raised by search, included).
+  if (b.half_move_clock == FIFTY_MOVE_PLIES)
+    return check && count_legal_moves(b) == 0 ? int16_t(ply - MATE) : 0;
   if (is_triple_rep(b)) return 0;
 
   // Mate distance: no score here lies beyond being mated or mating at this

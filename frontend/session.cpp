@@ -74,14 +74,16 @@ bool input_available() {
   return ready > 0;
 }
 
-// Only a clock of exactly 100 ends the game; a FEN may give more.
+// Only a clock of exactly 100 ends the game (a FEN may give more), and a
+// mate stands even when the mating move brought the clock there.
 GameStatus game_status() {
+  const Color side = game_board.to_move();
+  const bool legal_move = count_legal_moves(game_board) > 0;
+  if (!legal_move && in_check(game_board, side))
+    return side == BLACK ? GAME_WIN_WHITE : GAME_WIN_BLACK;
   if (game_board.half_move_clock == 100) return GAME_DRAW;
   if (global_search.is_triple_rep(game_board)) return GAME_DRAW;
-  if (count_legal_moves(game_board) > 0) return GAME_IN_PROGRESS;
-  const Color side = game_board.to_move();
-  if (!in_check(game_board, side)) return GAME_DRAW;
-  return side == BLACK ? GAME_WIN_WHITE : GAME_WIN_BLACK;
+  return legal_move ? GAME_IN_PROGRESS : GAME_DRAW;
 }
 
 void announce_result(GameStatus status) {

@@ -97,6 +97,10 @@ TEST_F(MoveCommands, EngineStepOnlyInAGameInProgress) {
     const char* tail;  // end of the output after the move; nullptr: no move
   } cases[] = {
       {"4k3/8/8/8/8/8/8/R3K3 w - - 100 80", 0, GAME_DRAW, nullptr},
+      // Mated with the clock at 100: the mate stands; stalemate is still a draw.
+      {"R6k/8/6K1/8/8/8/8/8 b - - 100 80", 0, GAME_WIN_WHITE, nullptr},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 100 80", 0, GAME_DRAW, nullptr},
+      {"7k/8/6K1/8/8/8/8/R7 w - - 99 80", 0, GAME_IN_PROGRESS, "1-0 {White mates}\n"},
       {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", 0, GAME_IN_PROGRESS, "1/2-1/2 {Draw}\n"},
       {"4k3/8/8/8/8/8/8/R3K3 w - - 120 80", 0, GAME_IN_PROGRESS, ""},
       {"4k3/8/8/8/8/8/8/R3K3 w - - 0 80", 3, GAME_DRAW, nullptr},

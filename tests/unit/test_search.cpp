@@ -846,6 +846,28 @@ TEST_F(SearchTest, DrawAndMateScores) {
   EXPECT_EQ(pv.count, 0);
 }
 
+// A mate stands when the clock reaches 100 with it; a stalemate or any
+// position with a legal move is still a draw there.
+TEST_F(SearchTest, MateOnTheHundredthPlyIsAMate) {
+  MoveList pv;
+  Board mated = from_fen_string(BACK_RANK_MATED, false);
+  mated.half_move_clock = 100;
+  EXPECT_EQ(s.search(mated, 3, 5, pv, -30000, 30000, true), 5 - MATE);
+  EXPECT_EQ(pv.count, 0);
+  Board stalemate = from_fen_string(STALEMATE_FEN, false);
+  stalemate.half_move_clock = 100;
+  EXPECT_EQ(s.search(stalemate, 3, 5, pv, -30000, 30000, true), 0);
+  // In check with a way out: the clock's draw.
+  Board checked = from_fen_string("4k3/8/8/8/8/8/8/R3K2r w - - 100 80", false);
+  EXPECT_EQ(s.search(checked, 3, 5, pv, -30000, 30000, true), 0);
+  // The mating move itself brings the clock to 100.
+  Board b = from_fen_string(MATE_IN_ONE_FEN, false);
+  b.half_move_clock = 99;
+  EXPECT_EQ(s.search(b, 2, 0, pv, -30000, 30000, true), MATE - 1);
+  ASSERT_GT(pv.count, 0);
+  EXPECT_EQ(b.to_coordinate(pv[0]), "a1a8");
+}
+
 TEST_F(SearchTest, ThirdOccurrenceScoresZero) {
   const Board b = from_fen_string("4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1", false);  // Rxd5 wins
   MoveList pv;
