@@ -335,11 +335,13 @@ Move Board::from_san(const std::string& s) const {
   if (file < 0 || rank < 0) from_san_error(s);
   const Square to = file + 8 * rank;
 
-  // A promotion kind only on a pawn's move to its last rank, and never a king or pawn.
+  // A promotion kind only on a pawn's move to its last rank, and never a king
+  // or pawn; a pawn's move to its last rank names no move without one.
+  const bool last_rank = rank == (side == WHITE ? 7 : 0);
   if (promote != NULL_KIND &&
-      (kind != PAWN || promote == KING || promote == PAWN ||
-       rank != (side == WHITE ? 7 : 0)))
+      (kind != PAWN || promote == KING || promote == PAWN || !last_rank))
     from_san_error(s);
+  if (kind == PAWN && last_rank && promote == NULL_KIND) from_san_error(s);
 
   MoveList list(*this);
   for (int i = 0; i < list.count; ++i) {

@@ -236,6 +236,25 @@ TEST(GenPsq, PrintsTheHandComputedValues) {
   EXPECT_EQ("      0,    0,    0,    0,    0,    0,    0,    0", pawn[7]);  // no comma at the end
 }
 
+// A pawn move onto the last rank without its piece names no move: the game is
+// reported and left, so no pawn ever stands on the last rank of the tables.
+TEST(GenPsq, PromotionWithoutItsPieceEndsTheGame) {
+  const PgnFile file(
+      "[FEN \"k7/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8 Kb7 2. Kb1 Kc7 1-0\n\n"
+      "[FEN \"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n1. Kd2 Kd7 2. bxa8 Kc7 1-0\n");
+  OutputCapture capture;
+  gen_psq(file.path);
+  const std::string err = capture.err();
+  const std::vector<std::string> pawn = table_rows(capture.out(), "PAWN");
+  ASSERT_EQ(8u, pawn.size());
+  for (int file = 0; file < 8; ++file) {
+    EXPECT_EQ("    0", field(pawn, 0, file));
+    EXPECT_EQ("    0", field(pawn, 7, file));
+  }
+  EXPECT_NE(std::string::npos, err.find("Parse error reading PGN:from_san: failed parsing e8\n"));
+  EXPECT_NE(std::string::npos, err.find("Parse error reading PGN:from_san: failed parsing bxa8\n"));
+}
+
 // Standard output and standard error of one generator run.
 struct GenOutput {
   std::string out, err;

@@ -233,8 +233,8 @@ TEST(SanRead, AcceptedTexts) {
       {PROMOTION_E7_FEN, "e8=Q", "e7e8Q"},
       {PROMOTION_E7_FEN, "e8=q", "e7e8Q"},
       {PROMOTION_E7_FEN, "e8=N+", "e7e8N"},
-      {PROMOTION_E7_FEN, "e8", "e7e8"},
       {"k7/8/8/8/8/8/4p3/7K b - - 0 1", "e1=R", "e2e1R"},
+      {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "bxa8=N", "b7a8N"},
       {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nbd2", "b1d2"},
       {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nfd2", "f3d2"},
       {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nd2", "b1d2"},  // the first generated
@@ -262,7 +262,6 @@ TEST(SanRead, AcceptedTexts) {
   Board castle = fen(CASTLING_FEN);
   EXPECT_TRUE(castle.from_san("O-O").is_castle_kingside());
   EXPECT_TRUE(castle.from_san("O-O-O").is_castle_queenside());
-  EXPECT_FALSE(fen(PROMOTION_E7_FEN).from_san("e8").is_promotion());
 }
 
 // A failing text writes its two report lines to standard error and throws.
@@ -296,6 +295,12 @@ TEST(SanRead, FailuresReportAndThrow) {
       {START_FEN, "Nf3=Q"},  // "=" only on a pawn's move to the last rank
       {START_FEN, "e4=Q"},
       {PROMOTION_E7_FEN, "e8="},
+      {PROMOTION_E7_FEN, "e8"},  // a move to the last rank needs its piece
+      {PROMOTION_E7_FEN, "e8+"},
+      {PROMOTION_E7_FEN, "e7e8"},
+      {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "bxa8"},
+      {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b8"},
+      {"k7/8/8/8/8/8/4p3/7K b - - 0 1", "e1"},
       {PROMOTION_E7_FEN, "e8=K"},
       {PROMOTION_E7_FEN, "e8=P"},
       {"k7/8/8/8/8/8/4p3/7K b - - 0 1", "e8=Q"},

@@ -180,6 +180,11 @@ TEST(PgnReader, ParseErrorsAreReportedAndKeepEarlierMoves) {
        "Parse error reading PGN:Got bad move: O-O\n"},
       {"[FEN \"8/8/8/8/8/8/8/4K2X w - - 0 1\"]\n1. Kd2 1-0\n", "",
        "Parse error reading PGN:Failure in to_kind\n"},
+      // A pawn onto the last rank needs its promotion piece.
+      {"[FEN \"k7/4P3/8/8/8/8/8/K7 w - - 0 1\"]\n1. e8 Kb7 2. Kb1 Kc7 1-0\n", "",
+       "Parse error reading PGN:from_san: failed parsing e8\n"},
+      {"[FEN \"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1\"]\n1. Kd2 Kd7 2. bxa8 Kc7 1-0\n",
+       "e1d2 e8d7", "Parse error reading PGN:from_san: failed parsing bxa8\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
