@@ -5,6 +5,8 @@
 // game starts at the next '['.
 #include "frontend/pgn.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 namespace {
@@ -52,8 +54,15 @@ PgnReader::~PgnReader() {
   if (file) close();
 }
 
+// A directory opens for reading, but every read of it fails: it is no file
+// to read games from, so it is refused like a path that does not open.
 void PgnReader::open(const char* path) {
   file = fopen(path, "r");
+  struct stat info;
+  if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    fclose(file);
+    file = nullptr;
+  }
   if (!file) state = PGN_FILE_ERROR;
 }
 

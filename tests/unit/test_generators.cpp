@@ -322,16 +322,19 @@ TEST(GenMstats, DrawnGamesChangeNoShare) {
   EXPECT_EQ("", actual.err);
 }
 
+// A missing file and a directory (which opens, but cannot be read).
 TEST(Generators, PathThatCannotBeOpenedIsReported) {
   const struct {
     const char* name;
     void (*generator)(const std::string&);
   } cases[] = {{"genpsq", gen_psq}, {"genmstats", gen_mstats}};
-  for (const auto& c : cases) {
-    const GenOutput o = run_generator(c.generator, "/nonexistent/none.pgn");
-    EXPECT_EQ("", o.out) << c.name;
-    EXPECT_EQ("Cannot open PGN file: /nonexistent/none.pgn\n", o.err) << c.name;
-  }
+  for (const auto& c : cases)
+    for (const std::string& path :
+         {std::string("/nonexistent/none.pgn"), std::string(TARVOLD_TEST_DATA)}) {
+      const GenOutput o = run_generator(c.generator, path);
+      EXPECT_EQ("", o.out) << c.name << " " << path;
+      EXPECT_EQ("Cannot open PGN file: " + path + "\n", o.err) << c.name << " " << path;
+    }
 }
 
 }  // namespace

@@ -59,16 +59,20 @@ TEST(PgnReader, EmptyFilesHoldNoGame) {
   }
 }
 
+// A path that does not open, and a directory, which opens but cannot be read.
 TEST(PgnReader, ReaderWithoutFileEndsAtOnce) {
-  PgnReader reader;
-  reader.open("/nonexistent/dir/none.pgn");
-  EXPECT_EQ(reader.state, PGN_FILE_ERROR);
-  EXPECT_EQ(reader.file, nullptr);
-  PgnGame game = reader.read_game();
-  EXPECT_EQ(reader.state, PGN_NO_MORE_GAMES);
-  EXPECT_TRUE(game.tags.empty());
-  EXPECT_TRUE(game.moves.empty());
-  EXPECT_EQ(game.result, PGN_NO_RESULT);
+  for (const std::string& path : {std::string("/nonexistent/dir/none.pgn"), testing::TempDir()}) {
+    SCOPED_TRACE(path);
+    PgnReader reader;
+    reader.open(path.c_str());
+    EXPECT_EQ(reader.state, PGN_FILE_ERROR);
+    EXPECT_EQ(reader.file, nullptr);
+    PgnGame game = reader.read_game();
+    EXPECT_EQ(reader.state, PGN_NO_MORE_GAMES);
+    EXPECT_TRUE(game.tags.empty());
+    EXPECT_TRUE(game.moves.empty());
+    EXPECT_EQ(game.result, PGN_NO_RESULT);
+  }
 }
 
 TEST(PgnReader, SampleMoveTextSkipsCommentsNumbersAndVariations) {
