@@ -1,7 +1,8 @@
 // An anonymous mapping is zero-filled on first touch, so allocating writes
-// nothing; the pages come when first written.  The mapping is taken 2 MB longer than asked, and the
-// slack before and after the aligned block is given back at once.  madvise is
-// only a hint: a kernel that does not take it gives ordinary pages.
+// nothing; the pages come when first written.  The mapping is taken 2 MB
+// longer than asked, and the slack before and after the aligned block is given
+// back at once.  madvise is only a hint: a kernel that does not take it gives
+// ordinary pages.
 #include "engine/table_memory.h"
 
 #include <sys/mman.h>
