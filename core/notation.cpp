@@ -335,13 +335,11 @@ Move Board::from_san(const std::string& s) const {
   if (file < 0 || rank < 0) from_san_error(s);
   const Square to = file + 8 * rank;
 
-  // A promotion kind only on a pawn's move to its last rank, and never a king
-  // or pawn; a pawn's move to its last rank names no move without one.
-  const bool last_rank = rank == (side == WHITE ? 7 : 0);
-  if (promote != NULL_KIND &&
-      (kind != PAWN || promote == KING || promote == PAWN || !last_rank))
+  // A promotion kind exactly on a pawn's move to its last rank, and never a
+  // king or pawn.
+  const bool promotes = kind == PAWN && rank == (side == WHITE ? 7 : 0);
+  if (promotes != (promote != NULL_KIND) || promote == KING || promote == PAWN)
     from_san_error(s);
-  if (kind == PAWN && last_rank && promote == NULL_KIND) from_san_error(s);
 
   MoveList list(*this);
   for (int i = 0; i < list.count; ++i) {
